@@ -1,0 +1,30 @@
+// Windows system error numbers, and the mapping from errno values to them.
+#pragma once
+
+namespace platform {
+
+inline constexpr int ERROR_FILE_NOT_FOUND = 2;
+inline constexpr int ERROR_PATH_NOT_FOUND = 3;
+inline constexpr int ERROR_TOO_MANY_OPEN_FILES = 4;
+inline constexpr int ERROR_ACCESS_DENIED = 5;
+inline constexpr int ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr int ERROR_WRITE_PROTECT = 19;
+inline constexpr int ERROR_SHARING_VIOLATION = 32;
+inline constexpr int ERROR_FILE_EXISTS = 80;
+inline constexpr int ERROR_INVALID_PARAMETER = 87;
+inline constexpr int ERROR_DISK_FULL = 112;
+inline constexpr int ERROR_DIR_NOT_EMPTY = 145;
+inline constexpr int ERROR_ALREADY_EXISTS = 183;
+inline constexpr int ERROR_FILENAME_EXCED_RANGE = 206;
+
+// What an existing target means to the failing call: a file created only when new reports
+// ERROR_FILE_EXISTS, a folder or named object ERROR_ALREADY_EXISTS.
+enum class ExistingTarget { File, Folder };
+
+// The Windows error number for an errno value; values without a Windows counterpart pass unchanged.
+int WindowsErrorFromErrno(int errnoValue, ExistingTarget existing = ExistingTarget::File);
+
+// The calling thread's errno, mapped.
+int LastWindowsError(ExistingTarget existing = ExistingTarget::File);
+
+}  // namespace platform
