@@ -13,35 +13,49 @@ bool IsLowScript(char16_t c)
     return c < 0x250;
 }
 
-// The length of the word that starts at position.
-std::size_t ReadWord(const LanguageSyntax& syntax, std::u16string_view text, std::size_t position)
+using Membership = std::array<std::uint8_t, 0x10000>;
+
+struct WordSpan {
+    std::size_t length;
+    bool number;  // made only of the digits 0 to 9
+};
+
+// The word that starts at position; one pass that also tells whether it is a number.
+WordSpan ReadWord(const Membership& membership, bool keepsSigns, std::u16string_view text, std::size_t position)
 {
     const std::size_t size = text.size();
+    bool number = text[position] >= u'0' && text[position] <= u'9';
     std::size_t end = position + 1;
     int previousClass = -1;  // the first character's script is not looked at
     for (; end < size; ++end) {
         const char16_t c = text[end];
-        const std::uint8_t membership = syntax.Membership(c);
-        if (membership & kWhitespace) {
-            break;
-        }
-        if (membership & kPunctuation) {
-            const bool followedByNonBlank = end + 1 < size && !(syntax.Membership(text[end + 1]) & kWhitespace);
-            const bool kept = followedByNonBlank &&
-                              ((membership & SetBit(CharacterSet::Quotes)) ||
-                               (syntax.KeepsSignsInWords() && (membership & SetBit(CharacterSet::AbbreviationSign))));
-            if (!kept) {
+        const std::uint8_t bits = membership[c];
+        if (bits != 0) {
+            if (bits & kWhitespace) {
                 break;
             }
-            continue;
+            if (bits & kPunctuation) {
+                const bool followedByNonBlank = end + 1 < size && !(membership[text[end + 1]] & kWhitespace);
+                const bool kept = followedByNonBlank &&
+                                  ((bits & SetBit(CharacterSet::Quotes)) ||
+                                   (keepsSigns && (bits & SetBit(CharacterSet::AbbreviationSign))));
+                if (!kept) {
+                    break;
+                }
+                number = false;
+                continue;
+            }
         }
         const int scriptClass = IsLowScript(c) ? 1 : 0;
-        if (end - position >= 2 && previousClass >= 0 && scriptClass != previousClass) {
-            break;
+        if (scriptClass != previousClass) {
+            if (previousClass >= 0 && end - position >= 2) {
+                break;
+            }
+            previousClass = scriptClass;
         }
-        previousClass = scriptClass;
+        number = number && c >= u'0' && c <= u'9';
     }
-    return end - position;
+    return {end - position, number};
 }
 
 }  // namespace
@@ -51,17 +65,19 @@ bool TokenizeText(const LanguageSyntax& syntax, std::u16string_view text, std::v
     tokens.clear();
     tokens.reserve(text.size() / 5 + 1);
     bool special = false;
+    const Membership& table = syntax.Tables()->membership;
+    const bool keepsSigns = syntax.KeepsSignsInWords();
     const std::size_t size = text.size();
     std::size_t position = 0;
     while (position < size) {
         const char16_t c = text[position];
-        const std::uint8_t membership = syntax.Membership(c);
+        const std::uint8_t membership = table[c];
         SyntaxToken token;
         token.offset = static_cast<int>(position);
         std::size_t length = 1;
         if (membership & kWhitespace) {
             token.flags = SyntaxToken::Whitespace;
-            for (std::size_t i = position; i < size && (syntax.Membership(text[i]) & kWhitespace); ++i) {
+            for (std::size_t i = position; i < size && (table[text[i]] & kWhitespace); ++i) {
                 if (text[i] == u'\n' || text[i] == u'\t') {
                     token.flags |= SyntaxToken::LineBreak;
                 }
@@ -78,15 +94,9 @@ bool TokenizeText(const LanguageSyntax& syntax, std::u16string_view text, std::v
             if (c == u'.' || c == u'/' || c == u':') token.flags |= SyntaxToken::Separator;
             special = special || token.Has(SyntaxToken::AbbreviationSign | SyntaxToken::Separator);
         } else {
-            length = ReadWord(syntax, text, position);
-            token.flags = SyntaxToken::Word;
-            bool number = true;
-            for (std::size_t i = position; i < position + length && number; ++i) {
-                number = text[i] >= u'0' && text[i] <= u'9';
-            }
-            if (number) {
-                token.flags |= SyntaxToken::Number;
-            }
+            const WordSpan word = ReadWord(table, keepsSigns, text, position);
+            length = word.length;
+            token.flags = word.number ? SyntaxToken::Word | SyntaxToken::Number : SyntaxToken::Word;
         }
         token.length = static_cast<int>(length);
         tokens.push_back(token);
