@@ -26,6 +26,14 @@ constexpr bool EqualsIgnoreAsciiCase(std::basic_string_view<Char> a, std::basic_
     return true;
 }
 
+// Lowers the ASCII letters only, as the runtime does in the "C" locale; positions stay the same.
+inline void AsciiLowerInPlace(std::u16string& text)
+{
+    for (char16_t& c : text) {
+        c = AsciiLower(c);
+    }
+}
+
 // A copy with the ASCII letters lower-cased; positions stay the same.
 inline std::u16string AsciiLowerCopy(std::u16string_view text)
 {

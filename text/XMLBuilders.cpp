@@ -107,7 +107,7 @@ std::u16string MakeXMLName(std::u16string_view text)
             codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (name[i + 1] - 0xDC00);
             units = 2;
         }
-        const bool letter = platform::IsLetter(codePoint);
+        const bool letter = platform::IsAlpha(codePoint);
         if (first ? !letter : !(letter || platform::IsDigit(codePoint))) {
             for (std::size_t k = 0; k < units; ++k) {
                 name[i + k] = first ? u'X' : u'-';
