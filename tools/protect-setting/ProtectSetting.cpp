@@ -1,6 +1,7 @@
 // Stores a secret server setting ("DBConnect" or "GoogleTranslateKey") in protected form; the secret is read
 // from standard input, so that it never shows in a process list or a shell history.
 #include "foundation/RegistryPrefs.h"
+#include "platform/Registry.h"
 #include "server/ServerSettings.h"
 
 #include <cstdio>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
                   << foundation::kServerKeyPath << "\n";
         return 1;
     }
-    std::cout << "Stored " << name << " in protected form in HKEY_LOCAL_MACHINE\\" << foundation::kServerKeyPath << "\n";
+    std::cout << "Stored " << name << " in protected form in HKEY_LOCAL_MACHINE\\" << foundation::kServerKeyPath
+              << " (" << platform::HiveFilePath(platform::HKEY_LOCAL_MACHINE) << ")\n";
     return 0;
 }
