@@ -4,6 +4,7 @@
 #include "foundation/LanguageNames.h"
 #include "text/AnsiText.h"
 #include "text/AsciiCase.h"
+#include "text/DecimalNumbers.h"
 #include "text/DictionarySupport.h"
 #include "text/ElementReading.h"
 #include "text/URLEncoding.h"
@@ -12,32 +13,6 @@
 
 namespace text {
 namespace {
-
-// Leading blanks and a sign, then digits up to the first non-digit; no digit gives 0. Out-of-range
-// values are held at the ends of int.
-int ParseDecimal(std::u16string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i] - u'0');
-        if (value > static_cast<long long>(INT_MAX) + 1) {
-            value = static_cast<long long>(INT_MAX) + 1;
-        }
-    }
-    if (negative) {
-        value = -value;
-    }
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
-}
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix)
 {
