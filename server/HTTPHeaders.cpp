@@ -128,10 +128,11 @@ void HTTPHeaders_::ReadContentFields()
 
 bool HTTPHeaders::IsComplete()
 {
-    if (Parse(received_)) {
+    bool complete = Parse(received_);
+    if (complete && ParsedBytes() <= kMaxHeaderBlockBytes) {
         return true;
     }
-    if (received_.size() > kMaxHeaderBlockBytes) {
+    if (complete || received_.size() > kMaxHeaderBlockBytes) {
         throw foundation::StringException("Bad request: the header block is larger than 65536 bytes");
     }
     return false;

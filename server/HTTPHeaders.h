@@ -32,6 +32,8 @@ protected:
     // Content-Length that does not fit a 32-bit number.
     bool Parse(std::string& received);
     virtual void OnHeadersComplete(std::string& received, std::size_t blankLinePosition) = 0;
+    // The bytes parsed so far (the whole header block once complete).
+    std::size_t ParsedBytes() const { return parsePosition_; }
 
 private:
     void ParseLine(const std::string& line);
