@@ -21,7 +21,9 @@ struct ConnectionSettings {
     bool ShouldLogLastOutput() const { return IsRequestLoggingEnabled() && logLastOutput; }
 };
 
-// The snapshot in force: read from the server key on first use, unless one was installed.
+// The snapshot in force: read from the server key on first use, unless one was installed. The list
+// "AdminAddresses" is the subkey of that name with the flag value "AdminAddresses" and the values
+// "AdminAddresses0", "AdminAddresses1", ...
 const ConnectionSettings& GetConnectionSettings();
 // Installs a snapshot (start-up and tests); earlier snapshots stay valid for readers that hold them.
 void SetConnectionSettings(ConnectionSettings settings);
