@@ -1,0 +1,16 @@
+// The program folder (where logs and dumps go) and the local wall-clock time.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// WENDLEMARK_HOME when set, else the folder of the running executable; without a trailing slash.
+std::string ProgramFolder();
+
+struct LocalTime {
+    int year, month, day, hour, minute, second;
+};
+LocalTime CurrentLocalTime();
+
+}  // namespace platform

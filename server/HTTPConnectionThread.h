@@ -1,0 +1,101 @@
+// One accepted connection: its own thread reads one HTTP/1.0 request, routes it, answers and deletes itself.
+#pragma once
+
+#include "server/RequestContext.h"
+#include "platform/Sockets.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class OsThread;
+}
+
+namespace server {
+
+using platform::Socket;
+
+class HTTPConnectionThread : public RequestContext {
+public:
+    // Takes the socket and starts the thread; the object deletes itself when the thread ends. Throws the
+    // errno (an int) when the thread cannot be created; the socket is then still the caller's.
+    explicit HTTPConnectionThread(Socket socket);
+    ~HTTPConnectionThread() override;
+    HTTPConnectionThread(const HTTPConnectionThread&) = delete;
+    HTTPConnectionThread& operator=(const HTTPConnectionThread&) = delete;
+
+    // The connection's socket field: answers take a pointer to it and set it to -1 when they close it.
+    Socket* SocketField() { return &socket_; }
+
+    // The peer's dotted IPv4 address, or "error :" and the WinSock error number.
+    std::string GetPeerAddress() const;
+    // Whether the peer may ask for the pages that control the process: loopback or "AdminAddresses".
+    bool IsAdministrativePeer() const;
+
+    void SetSourceText(std::u16string text);
+
+    // Reading (steps of ProcessRequest, public for the handlers that need the pieces).
+    void SplitPostQuery();
+    std::u16string GetRequestBody(int codePage, const std::string& body, bool detect);
+
+    // Routing: reads the request, dispatches it and turns every failure into an error answer. Never throws.
+    void ProcessRequest();
+    bool DispatchGetPage(const std::string& path, const std::u16string& body);
+    bool DispatchPostCommand(const std::string& path, const std::u16string& body);
+
+    // Fills the request record from the body and the argument text.
+    void ParseRequestArgs(const std::u16string& body);
+    void ParseBrowseRequest(const std::u16string& body);
+
+    void HandleGetInstalledLanguagePairs(bool withTwoHopPairs);
+
+    // One answer with a length on the connection's socket.
+    void SendReply(std::string_view body, bool xml);
+    void SendUtf8Reply(std::u16string_view text, bool xml);
+
+    void InitServerOnce();
+
+    // Read by the status page while the connection's own thread writes them.
+    std::string GetStatusText() const;
+    void SetStatusText(std::string text);
+    std::u16string GetRequestText() const;
+    void SetRequestText(std::u16string text);
+    std::int32_t GetBodyLength() const;
+    std::string GetErrorLogFileName() const;
+    void SetLogFileNames(std::string requestLog, std::string errorLog);
+    std::string GetRequestLogFileName() const;
+
+    std::uint32_t GetThreadStartTick() const { return threadStartTick_; }
+    std::uint32_t GetRequestReadTick() const { return requestReadTick_; }
+    const std::string& GetPath() const { return path_; }
+    const std::string& GetMethod() const { return method_; }
+    const std::u16string& GetQueryText() const { return queryText_; }
+
+private:
+    static void ThreadProc(HTTPConnectionThread* connection);
+    int ThreadMain();
+    void ReadRequest(std::u16string& body);
+    void WriteInputFile(const std::u16string& body) const;
+    void LogUnknownCommand(const std::u16string& body);
+
+    std::unique_ptr<platform::OsThread> thread_;
+    Socket socket_;
+    std::uint32_t threadStartTick_ = 0;
+    std::uint32_t requestReadTick_ = 0;
+    std::string path_;
+    std::string method_;
+    std::u16string queryText_;
+
+    // Guards the fields that the status page reads.
+    mutable std::mutex fieldsLock_;
+    std::int32_t bodyLength_ = 0;
+    std::string requestLogFileName_;
+    std::string errorLogFileName_;
+    std::string statusText_;
+    std::u16string requestText_;
+};
+
+}  // namespace server

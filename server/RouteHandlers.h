@@ -1,0 +1,73 @@
+// The handlers that routing hands requests to; the parts of the server that answer them install their own.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace server {
+
+class HTTPConnectionThread;
+
+enum class Route {
+    // GET pages; the argument is the path.
+    StatusPage,
+    ServiceDescription,
+    VersionInfo,
+    ResetCaches,
+    MinimizeMemoryUsage,
+    Quit,
+    TranslateWebPage,
+    // POST commands; the argument is the decoded body.
+    GetGoogleLanguagePairs,
+    GetGoogleLanguages,  // flag: suppress overlaps
+    ScanSentences,
+    GetAlternateWords,
+    SetAlternateWord,
+    GetEngineFeatures,
+    GetEngineName,
+    GetDictionaryMetaData,
+    GetFieldUINames,
+    GetDictionaryInfo,
+    Browse,
+    CreateDictionary,
+    DeleteDictionary,
+    UpdateEntry,
+    PrivateCommand,
+};
+
+// A handler answers the request itself (and closes the connection) and returns true. A route whose handler
+// returns false is answered as a route that nothing handles: 404 for a page, 400 for a command.
+class RouteHandlers {
+public:
+    virtual ~RouteHandlers() = default;
+
+    virtual bool Handle(Route /*route*/, HTTPConnectionThread& /*connection*/, const std::u16string& /*argument*/,
+                        bool /*flag*/)
+    {
+        return false;
+    }
+
+    // "Translation": in raw mode the answer text, which routing sends without any header; otherwise an
+    // empty text once the handler has answered. No value: not handled.
+    virtual std::optional<std::u16string> HandleTranslation(HTTPConnectionThread& /*connection*/,
+                                                            const std::u16string& /*body*/, bool /*raw*/)
+    {
+        return std::nullopt;
+    }
+
+    // Counts the request in the per-command statistics, after routing.
+    virtual void RecordCommandStats(HTTPConnectionThread& /*connection*/, bool /*handled*/) {}
+
+    // The installed language pairs as XML, with or without the two-hop pairs.
+    virtual std::u16string GetInstalledLanguagePairsXml(bool withTwoHopPairs);
+
+    // Loads what the first request should not wait for (runs once per process, on the first connection).
+    virtual void WarmUpServer();
+};
+
+// The handlers in force; the default set handles none of the routes above.
+std::shared_ptr<RouteHandlers> CurrentRouteHandlers();
+void InstallRouteHandlers(std::shared_ptr<RouteHandlers> handlers);
+
+}  // namespace server

@@ -1,0 +1,179 @@
+// The executable as a client meets it: listening, answers, "ProxyPort" and "ErrorStatus", and a clean stop.
+#include "foundation/RegistryPrefs.h"
+#include "platform/Sockets.h"
+#include "platform/TickCount.h"
+#include "support/TemporaryRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+// One server process; killed at the end of the test if it is still running.
+class ServerProcess {
+public:
+    ServerProcess()
+    {
+        char* arguments[] = {const_cast<char*>(WM_SERVER_BINARY), nullptr};
+        if (posix_spawn(&pid_, WM_SERVER_BINARY, nullptr, nullptr, arguments, environ) != 0) {
+            pid_ = -1;
+        }
+    }
+    ~ServerProcess()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Sends SIGTERM and returns the exit code (-1 when it did not exit normally).
+    int Stop()
+    {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool Started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The machine hive of a fresh registry has no "SYSTEM" branch; a registered service has one.
+void CreateServiceBranch()
+{
+    platform::RegistryKey root;
+    platform::RegistryKey service;
+    platform::RegistryKey::Open(platform::HKEY_LOCAL_MACHINE, "", platform::KEY_WRITE, root);
+    root.CreateSubKey("SYSTEM\\CurrentControlSet\\Services\\HGX Wendlemark Server", platform::KEY_WRITE, service);
+}
+
+foundation::Registry ServerKey() { return foundation::Registry(foundation::HKEY_LOCAL_MACHINE, foundation::kServerKeyPath); }
+
+// Waits until the listener has written "ErrorStatus" (empty on success) and returns it.
+std::string AwaitErrorStatus()
+{
+    std::string status;
+    for (int i = 0; i < 500; ++i) {
+        foundation::Registry key = ServerKey();
+        if (key.GetString("ErrorStatus", status)) {
+            return status;
+        }
+        platform::SleepMilliseconds(10);
+    }
+    return "no ErrorStatus written";
+}
+
+std::string Ask(int port, const std::string& request)
+{
+    platform::Socket socket = platform::ConnectLoopback(port);
+    if (socket == platform::INVALID_SOCKET) {
+        return "cannot connect";
+    }
+    platform::Send(socket, request.data(), static_cast<int>(request.size()));
+    platform::ShutdownSend(socket);
+    std::string answer;
+    char buffer[4096];
+    for (int received; (received = platform::Receive(socket, buffer, sizeof buffer)) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(received));
+    }
+    platform::CloseSocket(socket);
+    return answer;
+}
+
+TEST(ServerProcess, ListensAnswersAndStopsCleanly)
+{
+    testing_support::TemporaryRegistry registry;
+    ServerProcess server;
+    ASSERT_TRUE(server.Started());
+    ASSERT_EQ(AwaitErrorStatus(), "");
+    std::uint32_t port = 0;
+    ASSERT_TRUE(ServerKey().GetDword("ProxyPort", port));
+    ASSERT_NE(port, 0u);
+    std::uint32_t startType = 0;
+    EXPECT_TRUE(ServerKey().GetDword("ServiceStartType", startType));
+    EXPECT_EQ(startType, 0xFFFFFFFFu);
+
+    int p = static_cast<int>(port);
+    EXPECT_EQ(Ask(p, "GET /NoSuchPage.htm HTTP/1.0\r\n\r\n"), "HTTP/1.0 404\r\n\r\n\r\n");
+    EXPECT_EQ(Ask(p, "POST /NoSuchCommand HTTP/1.0\r\nContent-Length: 0\r\n\r\n"),
+              "HTTP/1.0 400\r\n\r\n\r\nINVALID HTTP METHOD");
+    EXPECT_EQ(Ask(p, "GET / HTTP/1.0\r\n\r\n"), "HTTP/1.0 500\r\n\r\n\r\nunknown error processing HTTP request");
+    EXPECT_EQ(Ask(p, "POST /GetInstalledLanguagePairs HTTP/1.0\r\nConnection: close\r\n\r\n").rfind("HTTP/1.0 200 OK\r\n", 0),
+              0u);
+
+    // A second server whose fixed port is the one taken by the first.
+    {
+        std::string secondFolder = registry.Folder() + "/second";
+        ::setenv("WENDLEMARK_REGISTRY", secondFolder.c_str(), 1);
+        ServerKey().SetDword("DynamicLookup", 0);
+        ServerKey().SetDword("ProxyPort", port);
+        ServerProcess second;
+        EXPECT_EQ(AwaitErrorStatus(), "failed to bind to socket on port " + std::to_string(port));
+        EXPECT_EQ(second.Stop(), 0);
+        ::setenv("WENDLEMARK_REGISTRY", registry.RegistryFolder().c_str(), 1);
+    }
+
+    EXPECT_EQ(server.Stop(), 0);
+    std::string status = "unread";
+    EXPECT_TRUE(ServerKey().GetString("ErrorStatus", status));
+    EXPECT_EQ(status, "");
+}
+
+TEST(ServerProcess, InstallSettingsMoveIntoTheServerKey)
+{
+    testing_support::TemporaryRegistry registry;
+    foundation::Registry install(foundation::HKEY_LOCAL_MACHINE, std::string(foundation::kServerKeyPath) + "\\InstallSettings");
+    install.SetString("Server Name", "north");
+    install.SetDword("DynamicLookup", 1);
+    foundation::Registry service(foundation::HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\HGX Wendlemark Server");
+    CreateServiceBranch();
+    service.SetDword("Start", 3);
+    ServerProcess server;
+    ASSERT_EQ(AwaitErrorStatus(), "");
+    EXPECT_EQ(server.Stop(), 0);
+
+    std::string name;
+    EXPECT_TRUE(ServerKey().GetString("Server Name", name));
+    EXPECT_EQ(name, "north");
+    foundation::Registry installAfter(foundation::HKEY_LOCAL_MACHINE,
+                                      std::string(foundation::kServerKeyPath) + "\\InstallSettings");
+    EXPECT_FALSE(installAfter.GetString("Server Name", name));
+    std::uint32_t number = 0;
+    EXPECT_FALSE(installAfter.GetDword("DynamicLookup", number));
+    foundation::Registry serviceAfter(foundation::HKEY_LOCAL_MACHINE,
+                                      "SYSTEM\\CurrentControlSet\\Services\\HGX Wendlemark Server");
+    EXPECT_TRUE(serviceAfter.GetDword("Start", number));
+    EXPECT_EQ(number, 3u);
+    EXPECT_TRUE(ServerKey().GetDword("ServiceStartType", number));
+    EXPECT_EQ(number, 3u);
+}
+
+TEST(ServerProcess, InvalidStartTypeBecomesAutomatic)
+{
+    testing_support::TemporaryRegistry registry;
+    foundation::Registry service(foundation::HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\HGX Wendlemark Server");
+    CreateServiceBranch();
+    service.SetDword("Start", 1);
+    ServerProcess server;
+    ASSERT_EQ(AwaitErrorStatus(), "");
+    EXPECT_EQ(server.Stop(), 0);
+    foundation::Registry serviceAfter(foundation::HKEY_LOCAL_MACHINE,
+                                      "SYSTEM\\CurrentControlSet\\Services\\HGX Wendlemark Server");
+    std::uint32_t number = 0;
+    EXPECT_TRUE(serviceAfter.GetDword("Start", number));
+    EXPECT_EQ(number, 2u);
+    EXPECT_TRUE(ServerKey().GetDword("ServiceStartType", number));
+    EXPECT_EQ(number, 1u);
+}
+
+}  // namespace
