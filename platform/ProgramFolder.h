@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// WENDLEMARK_HOME when set, else the folder of the running executable; without a trailing slash.
+// WENDLEMARK_HOME when set (read on every call), else the folder of the running executable ("." when it cannot
+// be found); without a trailing slash.
 std::string ProgramFolder();
 
 struct LocalTime {

@@ -1,7 +1,7 @@
 // Building the answer formats and writing them through an owning socket writer.
 #include "server/Answers.h"
 
-#include "server/ConnectionSettings.h"
+#include "server/ServerSettings.h"
 #include "server/TextLogHooks.h"
 
 namespace server {
@@ -68,7 +68,7 @@ void ResponseSink::Write(std::string_view bytes)
 {
     if (writer_) {
         writer_->Write(bytes);
-        if (!GetConnectionSettings().ShouldLogLastOutput()) {
+        if (!ShouldLogLastOutput()) {
             return;
         }
     }

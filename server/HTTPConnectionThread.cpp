@@ -4,7 +4,7 @@
 #include "server/Answers.h"
 #include "server/CharsetDetection.h"
 #include "server/ConnectionList.h"
-#include "server/ConnectionSettings.h"
+#include "server/AddressLists.h"
 #include "server/HTTPHeaders.h"
 #include "server/QueryValues.h"
 #include "server/RequestBody.h"
@@ -86,8 +86,7 @@ bool HTTPConnectionThread::IsAdministrativePeer() const
     if (address.rfind("127.", 0) == 0) {
         return true;
     }
-    const auto& admins = GetConnectionSettings().adminAddresses;
-    return std::find(admins.begin(), admins.end(), address) != admins.end();
+    return IsAdminAddress(address);
 }
 
 void HTTPConnectionThread::SetSourceText(std::u16string text)

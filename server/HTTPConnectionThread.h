@@ -23,7 +23,7 @@ public:
     // Takes the socket and starts the thread; the object deletes itself when the thread ends. Throws the
     // errno (an int) when the thread cannot be created; the socket is then still the caller's.
     explicit HTTPConnectionThread(Socket socket);
-    ~HTTPConnectionThread() override;
+    ~HTTPConnectionThread();
     HTTPConnectionThread(const HTTPConnectionThread&) = delete;
     HTTPConnectionThread& operator=(const HTTPConnectionThread&) = delete;
 

@@ -1,11 +1,12 @@
 // Routing a request by method and exact path, the request arguments, and turning failures into answers.
 #include "server/Answers.h"
-#include "server/ConnectionSettings.h"
 #include "server/HTTPConnectionThread.h"
 #include "server/QueryValues.h"
 #include "server/RouteHandlers.h"
 #include "server/RoutingTexts.h"
+#include "server/ServerSettings.h"
 #include "server/TextLogHooks.h"
+#include "text/URLEncoding.h"
 #include "foundation/Exceptions.h"
 #include "foundation/UiLanguage.h"
 #include "platform/CodePages.h"
@@ -148,7 +149,7 @@ bool HTTPConnectionThread::DispatchPostCommand(const std::string& path, const st
         SetRequestText(body);
         handled = handlers->Handle(Route::ScanSentences, *this, GetRequestText(), false);
     } else if (path == "Translation" || path == "Translation/") {
-        if (GetConnectionSettings().ShouldLogLastRequest()) {
+        if (ShouldLogLastRequest()) {
             SetRequestText(body);
         }
         WriteInputFile(body);
@@ -176,7 +177,7 @@ bool HTTPConnectionThread::DispatchPostCommand(const std::string& path, const st
 
 void HTTPConnectionThread::WriteInputFile(const std::u16string& body) const
 {
-    int mode = GetConnectionSettings().alwaysWriteInputToFile;
+    int mode = GetAlwaysWriteInputToFile();
     if (mode == 0) {
         return;
     }
@@ -188,7 +189,7 @@ void HTTPConnectionThread::WriteInputFile(const std::u16string& body) const
 
 void HTTPConnectionThread::LogUnknownCommand(const std::u16string& body)
 {
-    if (!GetConnectionSettings().IsRequestLoggingEnabled()) {
+    if (!IsRequestLoggingEnabled()) {
         return;
     }
     std::string line = "UNKNOWN COMMAND\t" + GetPeerAddress() + "\t" +
@@ -200,35 +201,40 @@ void HTTPConnectionThread::LogUnknownCommand(const std::u16string& body)
 void HTTPConnectionThread::ParseRequestArgs(const std::u16string& body)
 {
     std::u16string operation = GetQueryValue(u"op=", argumentText, u"");
+    bool optionsFromArguments = false;
     if (!argumentText.empty() && !operation.empty()) {
-        // The arguments carry the request document themselves.
-        // In proxy mode only the option list would be taken from it, which the placeholder does not hold.
-        TranslationRequestPlaceholder scratch;
+        // The arguments carry a request document of their own; a proxy takes only its option list.
+        text::TranslationRequest scratch;
         scratch.ParseRequest(operation);
-    } else {
+        if (GetQueryValue(u"usingProxy=", argumentText, u"") == u"1") {
+            LoadOptions(text::URLDecodeW(scratch.GetOptionOrDefault(u"op=", u"")));
+            optionsFromArguments = true;
+        }
+    }
+    if (!optionsFromArguments) {
         ParseRequest(body);
     }
     if (!argumentText.empty()) {
         std::u16string value = GetQueryValue(u"src=", argumentText, u"");
         if (!value.empty()) {
-            sourceLanguage = value;
+            sourceLang = value;
         }
         value = GetQueryValue(u"trg=", argumentText, u"");
         if (!value.empty()) {
-            targetLanguage = value;
+            targetLang = value;
         }
         value = GetQueryValue(u"ui=", argumentText, u"");
         if (!value.empty()) {
-            uiLanguage = value;
+            uiLang = value;
         }
         value = GetQueryValue(u"DetectSourceLanguage=", argumentText, u"");
         if (!value.empty()) {
-            SetOption(u"DetectSourceLanguage", value);
+            SetOption(u"DetectSourceLanguage", value, false);
         }
         argumentText.clear();
     }
-    if (!uiLanguage.empty()) {
-        uiLanguageCode = uiLanguage;
+    if (!uiLang.empty()) {
+        uiLanguageCode = uiLang;
     }
     noTickle = !GetBoolOption(u"TickleSocket", false);
 }

@@ -1,7 +1,7 @@
 // Error-log appends, the last-response dump, UTF-16 dump files, time stamps and ticket masking.
 #include "server/TextLogHooks.h"
 
-#include "server/ConnectionSettings.h"
+#include "server/ServerSettings.h"
 #include "platform/CodePages.h"
 #include "platform/ProgramFolder.h"
 
@@ -34,7 +34,7 @@ std::uint32_t Fingerprint(std::u16string_view text)
 
 void AppendToErrorLog(std::string_view text)
 {
-    if (!GetConnectionSettings().IsRequestLoggingEnabled()) {
+    if (!IsRequestLoggingEnabled()) {
         return;
     }
     std::lock_guard lock(ErrorLogLock());
@@ -44,7 +44,7 @@ void AppendToErrorLog(std::string_view text)
 
 void SaveLastResponse(std::string_view utf8)
 {
-    if (!GetConnectionSettings().IsRequestLoggingEnabled()) {
+    if (!IsRequestLoggingEnabled()) {
         return;
     }
     WriteUtf16File(platform::ProgramFolder() + "/LastResponse.xml", platform::MultiByteToWide(platform::CP_UTF8, utf8));
