@@ -3,6 +3,7 @@
 
 namespace platform {
 
+inline constexpr int ERROR_SUCCESS = 0;
 inline constexpr int ERROR_FILE_NOT_FOUND = 2;
 inline constexpr int ERROR_PATH_NOT_FOUND = 3;
 inline constexpr int ERROR_TOO_MANY_OPEN_FILES = 4;
@@ -16,6 +17,11 @@ inline constexpr int ERROR_DISK_FULL = 112;
 inline constexpr int ERROR_DIR_NOT_EMPTY = 145;
 inline constexpr int ERROR_ALREADY_EXISTS = 183;
 inline constexpr int ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr int ERROR_MORE_DATA = 234;
+inline constexpr int ERROR_NO_MORE_ITEMS = 259;
+inline constexpr int ERROR_BADDB = 1009;
+inline constexpr int ERROR_CANTWRITE = 1013;
+inline constexpr int ERROR_KEY_DELETED = 1018;
 
 // What an existing target means to the failing call: a file created only when new reports
 // ERROR_FILE_EXISTS, a folder or named object ERROR_ALREADY_EXISTS.

@@ -1,0 +1,53 @@
+// The server key's settings, read into process-wide values on first use (thread-safe).
+#pragma once
+
+#include <string>
+
+namespace server {
+
+bool IsAuthenticationRequired();
+bool IsRequestLoggingEnabled();
+// "LogLastRequest", read on the first call and again whenever reRead is set; false while logging is off.
+bool ShouldLogLastRequest(bool reRead = false);
+bool ShouldLogLastOutput();
+bool IsDictUsageRestricted();
+bool IsSOAPService();
+bool IsDBEnabled();
+bool IsTranslationCachingEnabled();
+bool BlessAll();
+bool BlessTrimsalEngines();
+bool BlessCorvellEngines();
+bool PreferDeluxe();
+
+int GetMaxRequestSize();
+int GetTimeBeforeResettingEngines();
+int MaxSourceLength();
+int GetAlwaysWriteInputToFile();
+
+// Secrets: stored protected, handed out in the clear; never to be written to a log or a page.
+std::string GetGoogleTranslateKey();
+bool HasGoogleTranslateKey();
+// "DBConnect", read on the first call and again whenever reRead is set.
+std::string GetDBConnectString(bool reRead = false);
+
+std::string ServerName();
+std::string ServerURL();
+
+// "RD": remote requests are enabled while it is 0.
+bool IsRemoteEnabled(bool reRead = false);
+void SetRemoteEnabled(bool enabled);
+std::u16string GetRemoteStatusText();
+
+// The listening port ("ProxyPort", default 80) and whether to listen on loopback at a port the system
+// chooses ("DynamicLookup", default true). Read once; SetListenPort records the port actually chosen.
+int GetListenPortSettings(bool& dynamic);
+void SetListenPort(int port);
+
+// Stores a secret setting ("DBConnect", "GoogleTranslateKey") in the server key in protected form.
+// False when it cannot be protected or written.
+bool StoreProtectedSetting(const std::string& name, const std::string& plain);
+
+// Forgets every value read so far, so that a test can start from a fresh read.
+void ResetServerSettingsForTesting();
+
+}  // namespace server
