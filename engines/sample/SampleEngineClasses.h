@@ -8,7 +8,7 @@ namespace sample_engine {
 using platform::CLSID;
 
 enum class Mode {
-    Mark,                // each chunk becomes "{Mark:<source>><target>}" and the chunk; Done after Translate
+    Mark,                // each chunk becomes "{Mark:<source>-<target>}" and the chunk; Done after Translate
     MarkB,               // the same with the name "MarkB", for a second engine of a two-hop pair
     Errors,              // as Mark, each piece also carries a non-empty "Errors" element
     FailTranslate,       // Translate answers E_FAIL and calls nothing back

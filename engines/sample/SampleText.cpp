@@ -56,7 +56,7 @@ std::u16string OptionValue(std::u16string_view options, std::u16string_view name
 std::u16string MakeMarker(std::u16string_view name, std::u16string_view source, std::u16string_view target)
 {
     std::u16string marker = u"{";
-    marker.append(name).append(u":").append(source).append(u">").append(target).append(u"}");
+    marker.append(name).append(u":").append(source).append(u"-").append(target).append(u"}");
     return marker;
 }
 

@@ -16,7 +16,7 @@ std::u16string OptionValue(std::u16string_view options, std::u16string_view name
 std::u16string TranslationPiece(std::u16string_view marker, std::u16string_view chunk, bool correspondence,
                                 bool errors);
 
-// "{name:source>target}", put before every translated chunk.
+// "{name:source-target}", put before every translated chunk.
 std::u16string MakeMarker(std::u16string_view name, std::u16string_view source, std::u16string_view target);
 
 struct SentenceSpan {
