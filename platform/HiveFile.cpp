@@ -221,6 +221,7 @@ void HiveFile::Refresh()
     loaded_ = true;
     stamp_ = now;
     if (!now.exists) {
+        AddStandardKeys();
         return;
     }
     std::string bytes;
@@ -242,6 +243,7 @@ void HiveFile::Refresh()
     if (!readable) {
         error.reason = "the file cannot be read";
     } else if (ParseRegFile(bytes, root_, tree_, error)) {
+        AddStandardKeys();
         return;
     }
     // Reads see an empty hive, so every reader falls back to its defaults; the file stays as it is.
@@ -251,6 +253,16 @@ void HiveFile::Refresh()
         reported_ = now;
         pendingReport_ = "Registry file " + path_ + " is broken at line " + std::to_string(error.line) + ": " +
                          error.reason + "; its values read as defaults and writes to it are refused";
+    }
+}
+
+void HiveFile::AddStandardKeys()
+{
+    // Keys are created below an existing first component only, so every hive has "Software" and the
+    // machine hive the classes key.
+    RegistryTreeKey& software = tree_.Ensure(u"Software");
+    if (root_ == HKEY_LOCAL_MACHINE) {
+        software.Ensure(u"Classes");
     }
 }
 

@@ -32,6 +32,7 @@ private:
 
     static Stamp StampOf(const std::string& path);
     void Refresh();
+    void AddStandardKeys();
     bool Save();
 
     RegistryRoot root_;

@@ -157,6 +157,7 @@ TEST_F(RegistryTest, WrittenFileIsARegeditExport)
     std::u16string expected =
         u"Windows Registry Editor Version 5.00\r\n\r\n"
         u"[HKEY_LOCAL_MACHINE\\Software]\r\n\r\n"
+        u"[HKEY_LOCAL_MACHINE\\Software\\Classes]\r\n\r\n"
         u"[HKEY_LOCAL_MACHINE\\Software\\Quorvanta]\r\n\r\n"
         u"[HKEY_LOCAL_MACHINE\\Software\\Quorvanta\\Wendlemark Server]\r\n"
         u"\"Blob\"=hex:ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,\\\r\n"
