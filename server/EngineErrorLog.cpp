@@ -2,6 +2,7 @@
 #include "server/EngineErrorLog.h"
 
 #include "platform/Registry.h"
+#include "server/ServerSettings.h"
 
 #include <fstream>
 #include <mutex>
@@ -16,8 +17,12 @@ std::mutex& ReporterLock()
     return lock;
 }
 
+// The error log takes lines only while request logging is on.
 void AppendToProgramErrorLog(const std::string& line)
 {
+    if (!IsRequestLoggingEnabled()) {
+        return;
+    }
     std::ofstream log(platform::RegistryProgramFolder() + "/ErrorLog.txt", std::ios::binary | std::ios::app);
     log.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
