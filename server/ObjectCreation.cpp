@@ -80,7 +80,8 @@ public:
                               (failure_.empty() ? "the creation thread failed" : failure_) + "\n");
         }
         foundation::ThrowIfFailed(result);
-        return ComPtr<IDispatch>(result_);
+        // The reference moves to the caller, so the object's life does not hang on when this thread ends.
+        return ComPtr<IDispatch>::Attach(std::exchange(result_, nullptr));
     }
 
 protected:
