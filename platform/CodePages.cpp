@@ -275,6 +275,22 @@ std::size_t WideToMultiByte(int codePage, std::u16string_view text, std::span<ch
     return U_FAILURE(status) ? 0 : static_cast<std::size_t>(length);
 }
 
+bool IsDbcsLeadByte(int codePage, unsigned char byte)
+{
+    switch (codePage) {
+    case 932:
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+        return byte >= 0x81 && byte <= 0xFE;
+    case 1361:
+        return (byte >= 0x84 && byte <= 0xD3) || (byte >= 0xD8 && byte <= 0xDE) || (byte >= 0xE0 && byte <= 0xF9);
+    default:
+        return false;
+    }
+}
+
 std::u16string MultiByteToWide(int codePage, std::string_view bytes)
 {
     // No converter here makes more than two UTF-16 units of one byte.

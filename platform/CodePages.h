@@ -31,4 +31,8 @@ std::string WideToMultiByte(int codePage, std::u16string_view text);
 std::size_t MultiByteToWide(int codePage, std::string_view bytes, std::span<char16_t> output);
 std::size_t WideToMultiByte(int codePage, std::u16string_view text, std::span<char> output);
 
+// Whether the byte starts a two-byte character in a double-byte code page (932, 936, 949, 950, 1361);
+// false for every other code page.
+bool IsDbcsLeadByte(int codePage, unsigned char byte);
+
 }  // namespace platform
