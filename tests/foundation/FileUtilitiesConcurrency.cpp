@@ -2,6 +2,7 @@
 #include "foundation/FileUtilities.h"
 
 #include "platform/Files.h"
+#include "tests/foundation/TempFolderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,6 @@ namespace foundation {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder for each test, in "\" form, removed after it.
-class FileUtilitiesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "wm-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        folder_ = platform::FromSystemPath(pattern);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    fs::path root_;
-    std::string folder_;
-};
 
 TEST_F(FileUtilitiesTest, MakeUniqueTempFileNameCreatesEachNameOnce)
 {

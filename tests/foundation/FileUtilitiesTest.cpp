@@ -5,6 +5,7 @@
 #include "foundation/PathUtilities.h"
 #include "platform/Files.h"
 #include "platform/SystemErrors.h"
+#include "tests/foundation/TempFolderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,22 +40,6 @@ TEST(PathUtilities, PathParts)
     }
     EXPECT_EQ(ResolveShellPath("\\a\\b"), "\\a\\b");
 }
-
-// A fresh folder for each test, in "\" form, removed after it.
-class FileUtilitiesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "wm-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        folder_ = platform::FromSystemPath(pattern);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    fs::path root_;
-    std::string folder_;
-};
 
 TEST_F(FileUtilitiesTest, CreateFolderPathLeavesTheFileNameAlone)
 {
