@@ -2,7 +2,7 @@
 #include "server/HTTPConnectionThread.h"
 
 #include "server/Answers.h"
-#include "server/CharsetDetection.h"
+#include "foundation/CharsetTable.h"
 #include "server/ConnectionList.h"
 #include "server/AddressLists.h"
 #include "server/HTTPHeaders.h"
@@ -115,7 +115,7 @@ void HTTPConnectionThread::ReadRequest(std::u16string& body)
     uiLanguageCode = u"en";
     SplitPostQuery();
     bool detect = GetQueryValue(u"detectCodePage=", queryText_, u"") == u"1";
-    int codePage = CodePageFromCharsetDeclaration(headers.GetContentType(), &charsetName, -1);
+    int codePage = foundation::CodePageFromCharsetDeclaration(headers.GetContentType(), &charsetName, -1);
     body = GetRequestBody(codePage, bytes, detect);
     std::lock_guard lock(fieldsLock_);
     bodyLength_ = static_cast<std::int32_t>(body.size());

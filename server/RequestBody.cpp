@@ -1,7 +1,8 @@
 // Source-text splitting, detection of its code page and the NUL-ending conversion of body parts.
 #include "server/RequestBody.h"
 
-#include "server/CharsetDetection.h"
+#include "foundation/CharsetTable.h"
+#include "foundation/CodePageDetection.h"
 #include "server/QueryValues.h"
 #include "foundation/Exceptions.h"
 #include "platform/CodePages.h"
@@ -35,13 +36,13 @@ std::string SplitAroundSourceText(const std::string& body, int& position)
 
 int DetectTextCodePage(const std::string& text, std::string& charsetName, std::string_view /*languageHint*/)
 {
-    int codePage = CodePageFromCharsetDeclaration(text, &charsetName, -1);
+    int codePage = foundation::CodePageFromCharsetDeclaration(text, &charsetName, -1);
     if (codePage != -1) {
         return codePage;
     }
     // The default code page of English, the only hint used so far.
     int confidence = 0;
-    codePage = DetectCodePage(text, 1252, &confidence);
+    codePage = foundation::DetectCodePage(text, 1252, nullptr, &confidence);
     if (confidence == 0) {
         std::string lower(text);
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -1,6 +1,8 @@
 // The default route handlers and the installed set.
 #include "server/RouteHandlers.h"
 
+#include "server/EngineCatalogue.h"
+
 #include <mutex>
 
 namespace server {
@@ -16,12 +18,9 @@ std::shared_ptr<RouteHandlers>& Installed()
 
 }  // namespace
 
-std::u16string RouteHandlers::GetInstalledLanguagePairsXml(bool /*withTwoHopPairs*/)
+std::u16string RouteHandlers::GetInstalledLanguagePairsXml(bool withTwoHopPairs)
 {
-    // No engine catalogue yet: the envelope of an empty pair list.
-    return u"<SOAP:Envelope xmlns:SOAP=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           u"SOAP:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
-           u"<SOAP:Body ></SOAP:Body>\n</SOAP:Envelope>\n";
+    return server::GetInstalledLanguagePairsXml(withTwoHopPairs);
 }
 
 void RouteHandlers::WarmUpServer() { GetInstalledLanguagePairsXml(true); }

@@ -1,7 +1,7 @@
 // Conversion between wide text and narrow text in the system code page, for the narrow forms of this library.
 #pragma once
 
-#include "platform/CodePages.h"
+#include "foundation/CodePageConversion.h"
 
 #include <string>
 #include <string_view>
@@ -14,12 +14,12 @@ inline std::u16string AnsiToWide(std::string_view narrow)
     if (std::size_t nul = narrow.find('\0'); nul != std::string_view::npos) {
         narrow = narrow.substr(0, nul);
     }
-    return platform::MultiByteToWide(platform::SystemCodePage(), narrow);
+    return foundation::AnsiToWide(std::string(narrow));
 }
 
 inline std::string WideToAnsi(std::u16string_view wide)
 {
-    return platform::WideToMultiByte(platform::SystemCodePage(), wide);
+    return foundation::WideToAnsi(wide);
 }
 
 }  // namespace text
