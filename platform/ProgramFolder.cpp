@@ -1,8 +1,7 @@
-// The program folder from the environment or /proc/self/exe, and the local time from localtime_r.
+// The program folder from the environment or /proc/self/exe.
 #include "platform/ProgramFolder.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <unistd.h>
 
 namespace platform {
@@ -29,14 +28,6 @@ std::string ProgramFolder()
         return slash == 0 ? std::string("/") : buffer.substr(0, slash);
     }();
     return executableFolder;
-}
-
-LocalTime CurrentLocalTime()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    ::localtime_r(&now, &parts);
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The program folder (where logs and dumps go) and the local wall-clock time.
+// The program folder, where the registry, logs and dumps go.
 #pragma once
 
 #include <string>
@@ -8,10 +8,5 @@ namespace platform {
 // WENDLEMARK_HOME when set (read on every call), else the folder of the running executable ("." when it cannot
 // be found); without a trailing slash.
 std::string ProgramFolder();
-
-struct LocalTime {
-    int year, month, day, hour, minute, second;
-};
-LocalTime CurrentLocalTime();
 
 }  // namespace platform

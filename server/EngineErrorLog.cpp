@@ -1,7 +1,7 @@
 // The engine layer's error-log reporter: the default one appends whole lines to the program's error log.
 #include "server/EngineErrorLog.h"
 
-#include "platform/Registry.h"
+#include "platform/ProgramFolder.h"
 #include "server/ServerSettings.h"
 
 #include <fstream>
@@ -23,7 +23,7 @@ void AppendToProgramErrorLog(const std::string& line)
     if (!IsRequestLoggingEnabled()) {
         return;
     }
-    std::ofstream log(platform::RegistryProgramFolder() + "/ErrorLog.txt", std::ios::binary | std::ios::app);
+    std::ofstream log(platform::ProgramFolder() + "/ErrorLog.txt", std::ios::binary | std::ios::app);
     log.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 

@@ -2,6 +2,7 @@
 #include "server/TextLogHooks.h"
 
 #include "server/ServerSettings.h"
+#include "foundation/TimeUtilities.h"
 #include "platform/CodePages.h"
 #include "platform/ProgramFolder.h"
 
@@ -102,11 +103,7 @@ std::string MakeUniqueTempFileName(const std::string& pattern)
 
 std::string FormatTimestamp(bool tab)
 {
-    platform::LocalTime now = platform::CurrentLocalTime();
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d%c%02d:%02d:%02d", now.month, now.day, now.year,
-                  tab ? '\t' : ' ', now.hour, now.minute, now.second);
-    return text;
+    return foundation::FormatTimestamp(tab);
 }
 
 std::u16string MaskTicket(std::u16string_view ticket)
