@@ -2,7 +2,7 @@
 #include "server/Answers.h"
 
 #include "server/ServerSettings.h"
-#include "server/TextLogHooks.h"
+#include "server/TextLogs.h"
 
 namespace server {
 namespace {

@@ -8,7 +8,6 @@
 #include "server/HTTPHeaders.h"
 #include "server/QueryValues.h"
 #include "server/RequestBody.h"
-#include "server/RouteHandlers.h"
 #include "foundation/Exceptions.h"
 #include "platform/CodePages.h"
 #include "platform/OsThread.h"
@@ -56,19 +55,6 @@ int HTTPConnectionThread::ThreadMain()
         return -1;
     }
     return 0;
-}
-
-void HTTPConnectionThread::InitServerOnce()
-{
-    static std::mutex setUpLock;
-    static bool setUpPending = true;
-    // Later connections wait here until the first one has finished the set-up.
-    std::lock_guard lock(setUpLock);
-    if (!setUpPending) {
-        return;
-    }
-    setUpPending = false;
-    CurrentRouteHandlers()->WarmUpServer();
 }
 
 std::string HTTPConnectionThread::GetPeerAddress() const

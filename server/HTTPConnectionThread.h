@@ -1,6 +1,7 @@
 // One accepted connection: its own thread reads one HTTP/1.0 request, routes it, answers and deletes itself.
 #pragma once
 
+#include "server/ClientInfo.h"
 #include "server/RequestContext.h"
 #include "platform/Sockets.h"
 
@@ -56,7 +57,13 @@ public:
     void SendReply(std::string_view body, bool xml);
     void SendUtf8Reply(std::u16string_view text, bool xml);
 
-    void InitServerOnce();
+    // The set-up of the first connection of the process; later calls wait until it is done, then return.
+    static void InitServerOnce();
+    // Loads the engine catalogue and the language identifier and empties the document-conversion folder.
+    static void WarmUpServer();
+
+    // While request logging is on, the status text becomes the start line of the request.
+    void LogRequestStart(const ClientInfo& client, std::string_view preparedText);
 
     // Read by the status page while the connection's own thread writes them.
     std::string GetStatusText() const;

@@ -5,12 +5,13 @@
 #include "server/RouteHandlers.h"
 #include "server/RoutingTexts.h"
 #include "server/ServerSettings.h"
-#include "server/TextLogHooks.h"
+#include "server/Dumps.h"
+#include "server/LogLines.h"
+#include "server/TextLogs.h"
 #include "text/URLEncoding.h"
 #include "foundation/Exceptions.h"
 #include "foundation/UiLanguage.h"
 #include "platform/CodePages.h"
-#include "platform/ProgramFolder.h"
 
 #include <array>
 #include <utility>
@@ -177,14 +178,7 @@ bool HTTPConnectionThread::DispatchPostCommand(const std::string& path, const st
 
 void HTTPConnectionThread::WriteInputFile(const std::u16string& body) const
 {
-    int mode = GetAlwaysWriteInputToFile();
-    if (mode == 0) {
-        return;
-    }
-    std::string folder = platform::ProgramFolder();
-    std::string name = mode == 2 ? MakeUniqueTempFileName(folder + "/Logs/InputFiles/File%d.xml")
-                                 : folder + "/Logs/Last Input File.xml";
-    WriteUtf16File(name, MaskTicketsInDocument(body));
+    WriteInputFileDump(body, GetAlwaysWriteInputToFile());
 }
 
 void HTTPConnectionThread::LogUnknownCommand(const std::u16string& body)
@@ -192,10 +186,7 @@ void HTTPConnectionThread::LogUnknownCommand(const std::u16string& body)
     if (!IsRequestLoggingEnabled()) {
         return;
     }
-    std::string line = "UNKNOWN COMMAND\t" + GetPeerAddress() + "\t" +
-                       platform::WideToMultiByte(platform::SystemCodePage(), MaskTicket(GetTicketValue(body))) + "\t" +
-                       path_ + "\t" + FormatTimestamp(true) + "\t" + "\n";
-    AppendToErrorLog(line);
+    AppendToErrorLog(FormatUnknownCommandLine(GetPeerAddress(), GetTicketValue(body), path_));
 }
 
 void HTTPConnectionThread::ParseRequestArgs(const std::u16string& body)

@@ -2,7 +2,7 @@
 #include "server/AddressLists.h"
 #include "server/RouteHandlers.h"
 #include "server/ServerSettings.h"
-#include "server/TextLogHooks.h"
+#include "server/TicketMasking.h"
 
 #include "Exchange.h"
 #include "foundation/RegistryPrefs.h"
@@ -303,7 +303,7 @@ TEST_F(WithProgramFolder, UnknownCommandLineMasksTheTicket)
     EXPECT_NE(log.find("\tc:Jane]#"), std::string::npos) << log;
     EXPECT_EQ(log.find("SECRET42"), std::string::npos) << log;
     EXPECT_NE(log.find("\tNope\t"), std::string::npos) << log;
-    EXPECT_EQ(log.substr(log.size() - 2), "\t\n");
+    EXPECT_EQ(log.substr(log.size() - 3), "\t\r\n");
 }
 
 TEST_F(WithProgramFolder, InputFileDumpMasksTheTicket)
