@@ -99,7 +99,7 @@ ClientInfo Client(std::u16string ticket, std::u16string name)
 TEST_F(TextLogsTest, EveryLineFormat)
 {
     const ClientInfo client = Client(u"c:Jane]SECRET", u"c:Jane");
-    const std::string ticket = "c:Jane]" + std::string(EscapeLogField(MaskTicket(u"c:Jane]SECRET")).substr(7));
+    const std::string ticket = EscapeLogField(MaskTicket(u"c:Jane]SECRET"));
     RequestSummary request{u"en", u"de", 10, 12, "text", 345};
     struct Case {
         const char* name;
@@ -142,6 +142,7 @@ TEST_F(TextLogsTest, EveryLineFormat)
     for (const Case& c : cases) {
         EXPECT_EQ(c.line, c.expected) << c.name;
     }
+    EXPECT_EQ(ticket.rfind("c:Jane]#", 0), 0u);
     EXPECT_EQ(ticket.size(), std::string("c:Jane]#12345678").size());
 }
 
