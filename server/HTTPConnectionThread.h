@@ -1,6 +1,7 @@
 // One accepted connection: its own thread reads one HTTP/1.0 request, routes it, answers and deletes itself.
 #pragma once
 
+#include "server/ClientInfo.h"
 #include "server/RequestContext.h"
 #include "platform/Sockets.h"
 
@@ -51,6 +52,11 @@ public:
     void ParseBrowseRequest(const std::u16string& body);
 
     void HandleGetInstalledLanguagePairs(bool withTwoHopPairs);
+
+    // The ticket gates of "Translation" and "ScanSentences": the client record, or InvalidTicketException
+    // when the client is refused.
+    bool CheckServiceTicket(ClientInfo& client) const;
+    ClientInfo PreflightRequest(const std::u16string& body, bool raw, const std::u16string& pageRequest);
 
     // One answer with a length on the connection's socket.
     void SendReply(std::string_view body, bool xml);
