@@ -2,9 +2,9 @@
 #include "foundation/PathUtilities.h"
 
 #include "platform/Files.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SystemErrors.h"
 
-#include <mutex>
 
 namespace foundation {
 namespace {
@@ -62,20 +62,8 @@ std::string ResolveShellPath(std::string_view path)
 
 std::string GetProgramFolder()
 {
-    static std::mutex lock;
-    static std::string folder;
-    std::lock_guard guard(lock);
-    if (folder.empty()) {
-        const std::string home = platform::EnvironmentVariable("WENDLEMARK_HOME");
-        if (!home.empty()) {
-            folder = WithoutFinalBackslash(platform::FromSystemPath(home));
-        } else {
-            const std::string executable = platform::ExecutablePath();
-            const std::size_t slash = executable.rfind('\\');
-            folder = slash == std::string::npos ? std::string() : executable.substr(0, slash);
-        }
-    }
-    return folder;
+    // The platform keeps the one definition (WENDLEMARK_HOME or the executable's folder); this is its "\\" form.
+    return WithoutFinalBackslash(platform::FromSystemPath(platform::ProgramFolder()));
 }
 
 std::string GetModuleFolder()

@@ -21,7 +21,7 @@ bool CreateFolderPath(std::string_view path);
 // The shell's own form of a path; on this system every path already is in it.
 std::string ResolveShellPath(std::string_view path);
 
-// The folder of the running executable, or WENDLEMARK_HOME when set, without a final "\".
+// platform::ProgramFolder() (WENDLEMARK_HOME when set, else the executable's folder) with "\" separators and no final "\".
 std::string GetProgramFolder();
 std::string GetModuleFolder();
 

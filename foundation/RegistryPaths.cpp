@@ -3,6 +3,7 @@
 
 #include "foundation/Exceptions.h"
 #include "platform/CodePages.h"
+#include "platform/ProgramFolder.h"
 
 #include <fstream>
 #include <iterator>
@@ -96,7 +97,7 @@ std::string ConfigValueName(int index)
 std::string GetPackageName()
 {
     return packageName.Get([] {
-        std::u16string text = ReadPackageFile(platform::RegistryProgramFolder() + "/package.xxx");
+        std::u16string text = ReadPackageFile(platform::ProgramFolder() + "/package.xxx");
         return platform::WideToMultiByte(platform::SystemCodePage(), text);
     });
 }

@@ -25,6 +25,10 @@ int CreateNewFile(std::string_view path);
 int ReadWholeFile(std::string_view path, std::string& bytes);
 int WriteWholeFile(std::string_view path, std::string_view bytes);
 
+// Appends the bytes to the file (created when missing) with one write, so that appends of several writers
+// never interleave: NO_ERROR or the Windows error of the open or the write.
+int AppendToFile(std::string_view path, std::string_view bytes);
+
 // Deletes one file, ignoring failures.
 void DeleteFileQuietly(std::string_view path);
 

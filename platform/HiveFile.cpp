@@ -1,5 +1,6 @@
 // Hive files: re-read when another process replaced them, written whole under an flock on a lock file.
 #include "platform/HiveFile.h"
+#include "platform/ProgramFolder.h"
 
 #include "platform/RegFileFormat.h"
 #include "platform/SystemErrors.h"
@@ -99,7 +100,7 @@ std::mutex reporterMutex;
 
 void AppendToProgramErrorLog(std::string_view line)
 {
-    std::string path = RegistryProgramFolder() + "/ErrorLog.txt";
+    std::string path = ProgramFolder() + "/ErrorLog.txt";
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
     if (fd.Get() >= 0) {
         // One write per line, so that lines of several writers never interleave; text-mode line end.
@@ -117,29 +118,6 @@ RegistryErrorReporter& CurrentReporter()
 
 }  // namespace
 
-std::string RegistryProgramFolder()
-{
-    const char* home = std::getenv("WENDLEMARK_HOME");
-    if (home != nullptr && *home != '\0') {
-        std::string folder(home);
-        while (folder.size() > 1 && folder.back() == '/') {
-            folder.pop_back();
-        }
-        return folder;
-    }
-    static const std::string executableFolder = [] {
-        std::string buffer(4096, '\0');
-        ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length <= 0) {
-            return std::string(".");
-        }
-        buffer.resize(static_cast<std::size_t>(length));
-        std::size_t slash = buffer.rfind('/');
-        return slash == 0 ? std::string("/") : buffer.substr(0, slash);
-    }();
-    return executableFolder;
-}
-
 std::string RegistryFolder()
 {
     const char* folder = std::getenv("WENDLEMARK_REGISTRY");
@@ -150,7 +128,7 @@ std::string RegistryFolder()
         }
         return path;
     }
-    return RegistryProgramFolder() + "/registry";
+    return ProgramFolder() + "/registry";
 }
 
 std::string HiveFilePath(RegistryRoot root)

@@ -88,9 +88,6 @@ std::string RegistryFolder();
 // The hive file of a root: "HKEY_LOCAL_MACHINE.reg" or "HKEY_CURRENT_USER.reg" in the registry folder.
 std::string HiveFilePath(RegistryRoot root);
 
-// The program folder: WENDLEMARK_HOME, or the folder of the running executable.
-std::string RegistryProgramFolder();
-
 // Makes a hive refuse to open keys for writing (as the machine hive does for a limited user). Process-wide.
 void SetHiveWritable(RegistryRoot root, bool writable);
 

@@ -1,4 +1,4 @@
-// The refused-ticket, blocked-address and web-site lists, each read once from its subkey of the server key.
+// The refused-ticket, blocked-address, web-site and administrator lists, each read once from its subkey of the server key.
 #include "server/AddressLists.h"
 
 #include "foundation/RegistryPrefs.h"
@@ -21,15 +21,28 @@ List ReadList(const char* subKey, const char* name)
 OnceValue<List> deadbeats;
 OnceValue<List> blocked;
 OnceValue<List> webSiteIPs;
+OnceValue<List> adminAddresses;
 
 const List& Deadbeats() { return deadbeats.Get([] { return ReadList("Deadbeats", "DeadBeats"); }); }
 const List& Blocked() { return blocked.Get([] { return ReadList("Blocked", "Blocked"); }); }
+const List& Admins() { return adminAddresses.Get([] { return ReadList("AdminAddresses", "AdminAddresses"); }); }
+
+bool ContainsExactly(const List& list, std::string_view address)
+{
+    for (const std::string& entry : list) {
+        if (entry == address) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
 List GetDeadbeats() { return Deadbeats(); }
 List GetBlockedAddresses() { return Blocked(); }
 List GetWebSiteIPs() { return webSiteIPs.Get([] { return ReadList("WebSiteIPs", "WebSiteIP"); }); }
+List GetAdminAddresses() { return Admins(); }
 
 bool ContainsDeadbeat(std::u16string_view ticket)
 {
@@ -42,21 +55,16 @@ bool ContainsDeadbeat(std::u16string_view ticket)
     return false;
 }
 
-bool IsBlockedAddress(std::string_view address)
-{
-    for (const std::string& entry : Blocked()) {
-        if (entry == address) {
-            return true;
-        }
-    }
-    return false;
-}
+bool IsBlockedAddress(std::string_view address) { return ContainsExactly(Blocked(), address); }
+
+bool IsAdminAddress(std::string_view address) { return ContainsExactly(Admins(), address); }
 
 void ResetAddressListsForTesting()
 {
     deadbeats.Reset();
     blocked.Reset();
     webSiteIPs.Reset();
+    adminAddresses.Reset();
 }
 
 }  // namespace server

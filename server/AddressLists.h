@@ -1,4 +1,4 @@
-// The refused tickets, blocked client addresses and accepted web-site addresses of the server key.
+// The refused tickets, blocked client addresses, accepted web-site addresses and administrative peers of the server key.
 #pragma once
 
 #include <string>
@@ -7,15 +7,19 @@
 
 namespace server {
 
-// Copies of the lists, each read once from its subkey ("Deadbeats", "Blocked", "WebSiteIPs").
+// Copies of the lists, each read once from its subkey ("Deadbeats", "Blocked", "WebSiteIPs", "AdminAddresses").
 std::vector<std::string> GetDeadbeats();
 std::vector<std::string> GetBlockedAddresses();
 std::vector<std::string> GetWebSiteIPs();
+// Peers besides loopback that may ask for the pages that control the process.
+std::vector<std::string> GetAdminAddresses();
 
 // Whether the ticket (converted to the system code page) contains any "Deadbeats" entry.
 bool ContainsDeadbeat(std::u16string_view ticket);
 // Whether the address equals a "Blocked" entry exactly (case counts).
 bool IsBlockedAddress(std::string_view address);
+// Whether the address equals an "AdminAddresses" entry exactly.
+bool IsAdminAddress(std::string_view address);
 
 // Forgets the lists read so far, so that a test can start from a fresh read.
 void ResetAddressListsForTesting();

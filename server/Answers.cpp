@@ -1,8 +1,8 @@
 // Building the answer formats and writing them through an owning socket writer.
 #include "server/Answers.h"
 
-#include "server/ConnectionSettings.h"
-#include "server/TextLogHooks.h"
+#include "server/ServerSettings.h"
+#include "server/TextLogs.h"
 
 namespace server {
 namespace {
@@ -68,7 +68,7 @@ void ResponseSink::Write(std::string_view bytes)
 {
     if (writer_) {
         writer_->Write(bytes);
-        if (!GetConnectionSettings().ShouldLogLastOutput()) {
+        if (!ShouldLogLastOutput()) {
             return;
         }
     }

@@ -1,4 +1,4 @@
-// The client record that every translation, scan and browse request fills from its ticket.
+// What a request's ticket says about its client: the record that the ticket check fills and the logs read.
 #pragma once
 
 #include <cstdint>
@@ -7,19 +7,12 @@
 namespace server {
 
 struct ClientInfo {
-    // The peer's dotted IPv4 address, or "error :" and a WinSock error number; filled only while request
-    // logging is on.
-    std::string clientAddress;
-    std::u16string ticket;
-    // The whole ticket, or for a dated ticket the text before its "]".
-    std::u16string clientName;
-    // "?" until the ticket check names it: "SOAP", "WebSite", "IE Addin", "Application", "Test", "Kivno",
-    // "Tamblore"; the request option "Origin" may replace it afterwards.
-    std::string clientKind;
-    // The account of a SOAP account ticket, else -1.
-    std::int32_t accountNumber = -1;
-    // Set by "ScanSentences": the language checks then skip the target language, the account and the engine.
-    bool scanRequest = false;
+    std::string clientAddress;       // dotted peer address, or "error :" and a WinSock number; only while logging
+    std::u16string ticket;           // the request's ticket value
+    std::u16string clientName;       // the whole ticket, or for a dated ticket its text before "]"
+    std::string clientKind = "?";    // "SOAP", "WebSite", "IE Addin", "Application", "Test", ... once checked
+    std::int32_t accountNumber = -1; // the account of a SOAP account ticket
+    bool scanRequest = false;        // set by "ScanSentences"
 };
 
 }  // namespace server

@@ -1,10 +1,8 @@
 // The engine layer's error-log reporter: the default one appends whole lines to the program's error log.
 #include "server/EngineErrorLog.h"
 
-#include "platform/Registry.h"
-#include "server/ServerSettings.h"
+#include "server/TextLogs.h"
 
-#include <fstream>
 #include <mutex>
 
 namespace server {
@@ -18,14 +16,7 @@ std::mutex& ReporterLock()
 }
 
 // The error log takes lines only while request logging is on.
-void AppendToProgramErrorLog(const std::string& line)
-{
-    if (!IsRequestLoggingEnabled()) {
-        return;
-    }
-    std::ofstream log(platform::RegistryProgramFolder() + "/ErrorLog.txt", std::ios::binary | std::ios::app);
-    log.write(line.data(), static_cast<std::streamsize>(line.size()));
-}
+void AppendToProgramErrorLog(const std::string& line) { AppendToErrorLog(line); }
 
 EngineErrorReporter& Reporter()
 {

@@ -10,7 +10,7 @@ namespace server {
 using EngineErrorReporter = std::function<void(const std::string& line)>;
 
 // Installs a reporter and answers the previous one. The default appends the line to "ErrorLog.txt" in the
-// program folder while request logging is on; the error log proper installs itself here.
+// program folder while request logging is on (AppendToErrorLog).
 EngineErrorReporter SetEngineErrorReporter(EngineErrorReporter reporter);
 
 void ReportEngineError(const std::string& line);

@@ -4,11 +4,10 @@
 #include "server/Answers.h"
 #include "foundation/CharsetTable.h"
 #include "server/ConnectionList.h"
-#include "server/ConnectionSettings.h"
+#include "server/AddressLists.h"
 #include "server/HTTPHeaders.h"
 #include "server/QueryValues.h"
 #include "server/RequestBody.h"
-#include "server/RouteHandlers.h"
 #include "foundation/Exceptions.h"
 #include "platform/CodePages.h"
 #include "platform/OsThread.h"
@@ -58,19 +57,6 @@ int HTTPConnectionThread::ThreadMain()
     return 0;
 }
 
-void HTTPConnectionThread::InitServerOnce()
-{
-    static std::mutex setUpLock;
-    static bool setUpPending = true;
-    // Later connections wait here until the first one has finished the set-up.
-    std::lock_guard lock(setUpLock);
-    if (!setUpPending) {
-        return;
-    }
-    setUpPending = false;
-    CurrentRouteHandlers()->WarmUpServer();
-}
-
 std::string HTTPConnectionThread::GetPeerAddress() const
 {
     std::string address;
@@ -86,8 +72,7 @@ bool HTTPConnectionThread::IsAdministrativePeer() const
     if (address.rfind("127.", 0) == 0) {
         return true;
     }
-    const auto& admins = GetConnectionSettings().adminAddresses;
-    return std::find(admins.begin(), admins.end(), address) != admins.end();
+    return IsAdminAddress(address);
 }
 
 void HTTPConnectionThread::SetSourceText(std::u16string text)

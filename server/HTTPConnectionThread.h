@@ -24,7 +24,7 @@ public:
     // Takes the socket and starts the thread; the object deletes itself when the thread ends. Throws the
     // errno (an int) when the thread cannot be created; the socket is then still the caller's.
     explicit HTTPConnectionThread(Socket socket);
-    ~HTTPConnectionThread() override;
+    ~HTTPConnectionThread();
     HTTPConnectionThread(const HTTPConnectionThread&) = delete;
     HTTPConnectionThread& operator=(const HTTPConnectionThread&) = delete;
 
@@ -62,7 +62,13 @@ public:
     void SendReply(std::string_view body, bool xml);
     void SendUtf8Reply(std::u16string_view text, bool xml);
 
-    void InitServerOnce();
+    // The set-up of the first connection of the process; later calls wait until it is done, then return.
+    static void InitServerOnce();
+    // Loads the engine catalogue and the language identifier and empties the document-conversion folder.
+    static void WarmUpServer();
+
+    // While request logging is on, the status text becomes the start line of the request.
+    void LogRequestStart(const ClientInfo& client, std::string_view preparedText);
 
     // Read by the status page while the connection's own thread writes them.
     std::string GetStatusText() const;

@@ -1,7 +1,8 @@
 // The per-request state that every handler shares: source text, sentence ranges, UI language, arguments.
 #pragma once
 
-#include "server/TranslationRequestPlaceholder.h"
+#include "text/SentenceSplitter.h"
+#include "text/TranslationRequest.h"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace server {
 
-class RequestContext : public TranslationRequestPlaceholder {
+class RequestContext : public text::TranslationRequest {
 public:
     std::u16string GetUILanguage() const { return uiLanguageCode; }
     std::u16string GetSourceText() const { return sourceText; }
@@ -19,7 +20,7 @@ public:
     {
         std::int32_t sum = 0;
         count = 0;
-        for (const SentenceItem& item : sentenceItems) {
+        for (const text::SentenceItem& item : sentenceItems) {
             if (item.translate) {
                 sum += item.leadingLength + item.length + item.trailingLength;
                 ++count;
@@ -29,7 +30,7 @@ public:
         return sum;
     }
 
-    std::vector<SentenceItem> sentenceItems;
+    std::vector<text::SentenceItem> sentenceItems;
     std::u16string sourceText;           // as handed to the engines
     std::u16string extractedSourceText;  // as found in the request document
     std::u16string uiLanguageCode = u"en";

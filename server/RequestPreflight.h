@@ -15,8 +15,4 @@ namespace server {
 // "LogLastRequest" on, and InvalidTicketException is thrown. With "SOAPService" set any ticket is refused.
 ClientInfo PreflightClient(std::u16string_view body, const std::function<std::string()>& peerAddress);
 
-// The error-log line of a refused ticket: "REJECTED", the address, the client name (the ticket masked
-// unless the dated test cut it to the text before its "]"), " at " and the time stamp.
-std::string TicketRefusalLine(const ClientInfo& client);
-
 }  // namespace server

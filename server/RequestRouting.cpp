@@ -1,16 +1,18 @@
 // Routing a request by method and exact path, the request arguments, and turning failures into answers.
 #include "server/Answers.h"
-#include "server/ConnectionSettings.h"
 #include "server/HTTPConnectionThread.h"
 #include "server/InvalidTicketText.h"
 #include "server/QueryValues.h"
 #include "server/RouteHandlers.h"
 #include "server/RoutingTexts.h"
-#include "server/TextLogHooks.h"
+#include "server/ServerSettings.h"
+#include "server/Dumps.h"
+#include "server/LogLines.h"
+#include "server/TextLogs.h"
+#include "text/URLEncoding.h"
 #include "foundation/Exceptions.h"
 #include "foundation/UiLanguage.h"
 #include "platform/CodePages.h"
-#include "platform/ProgramFolder.h"
 
 #include <array>
 #include <utility>
@@ -151,7 +153,7 @@ bool HTTPConnectionThread::DispatchPostCommand(const std::string& path, const st
         SetRequestText(body);
         handled = handlers->Handle(Route::ScanSentences, *this, GetRequestText(), false);
     } else if (path == "Translation" || path == "Translation/") {
-        if (GetConnectionSettings().ShouldLogLastRequest()) {
+        if (ShouldLogLastRequest()) {
             SetRequestText(body);
         }
         WriteInputFile(body);
@@ -179,59 +181,54 @@ bool HTTPConnectionThread::DispatchPostCommand(const std::string& path, const st
 
 void HTTPConnectionThread::WriteInputFile(const std::u16string& body) const
 {
-    int mode = GetConnectionSettings().alwaysWriteInputToFile;
-    if (mode == 0) {
-        return;
-    }
-    std::string folder = platform::ProgramFolder();
-    std::string name = mode == 2 ? MakeUniqueTempFileName(folder + "/Logs/InputFiles/File%d.xml")
-                                 : folder + "/Logs/Last Input File.xml";
-    WriteUtf16File(name, MaskTicketsInDocument(body));
+    WriteInputFileDump(body, GetAlwaysWriteInputToFile());
 }
 
 void HTTPConnectionThread::LogUnknownCommand(const std::u16string& body)
 {
-    if (!GetConnectionSettings().IsRequestLoggingEnabled()) {
+    if (!IsRequestLoggingEnabled()) {
         return;
     }
-    std::string line = "UNKNOWN COMMAND\t" + GetPeerAddress() + "\t" +
-                       platform::WideToMultiByte(platform::SystemCodePage(), MaskTicket(GetTicketValue(body))) + "\t" +
-                       path_ + "\t" + FormatTimestamp(true) + "\t" + "\n";
-    AppendToErrorLog(line);
+    AppendToErrorLog(FormatUnknownCommandLine(GetPeerAddress(), GetTicketValue(body), path_));
 }
 
 void HTTPConnectionThread::ParseRequestArgs(const std::u16string& body)
 {
     std::u16string operation = GetQueryValue(u"op=", argumentText, u"");
+    bool optionsFromArguments = false;
     if (!argumentText.empty() && !operation.empty()) {
-        // The arguments carry the request document themselves.
-        // In proxy mode only the option list would be taken from it, which the placeholder does not hold.
-        TranslationRequestPlaceholder scratch;
+        // The arguments carry a request document of their own; a proxy takes only its option list.
+        text::TranslationRequest scratch;
         scratch.ParseRequest(operation);
-    } else {
+        if (GetQueryValue(u"usingProxy=", argumentText, u"") == u"1") {
+            LoadOptions(text::URLDecodeW(scratch.GetOptionOrDefault(u"op=", u"")));
+            optionsFromArguments = true;
+        }
+    }
+    if (!optionsFromArguments) {
         ParseRequest(body);
     }
     if (!argumentText.empty()) {
         std::u16string value = GetQueryValue(u"src=", argumentText, u"");
         if (!value.empty()) {
-            sourceLanguage = value;
+            sourceLang = value;
         }
         value = GetQueryValue(u"trg=", argumentText, u"");
         if (!value.empty()) {
-            targetLanguage = value;
+            targetLang = value;
         }
         value = GetQueryValue(u"ui=", argumentText, u"");
         if (!value.empty()) {
-            uiLanguage = value;
+            uiLang = value;
         }
         value = GetQueryValue(u"DetectSourceLanguage=", argumentText, u"");
         if (!value.empty()) {
-            SetOption(u"DetectSourceLanguage", value);
+            SetOption(u"DetectSourceLanguage", value, false);
         }
         argumentText.clear();
     }
-    if (!uiLanguage.empty()) {
-        uiLanguageCode = uiLanguage;
+    if (!uiLang.empty()) {
+        uiLanguageCode = uiLang;
     }
     noTickle = !GetBoolOption(u"TickleSocket", false);
 }

@@ -62,7 +62,7 @@ public:
     // The installed language pairs as XML, with or without the two-hop pairs.
     virtual std::u16string GetInstalledLanguagePairsXml(bool withTwoHopPairs);
 
-    // Loads what the first request should not wait for (runs once per process, on the first connection).
+    // Loads the engine catalogue; part of the warm-up that the first connection of the process runs.
     virtual void WarmUpServer();
 };
 

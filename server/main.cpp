@@ -2,6 +2,7 @@
 #include "server/ConnectionList.h"
 #include "server/Listener.h"
 #include "server/ServerSettings.h"
+#include "server/TextLogs.h"
 #include "platform/StopSignals.h"
 #include "platform/TickCount.h"
 
@@ -11,6 +12,7 @@ int main()
 {
     // Before any thread exists, so that only the waiting main thread receives the stop request.
     platform::BlockStopSignals();
+    server::InstallErrorLogReporters();
     try {
         server::Listener listener;
         if (listener.WaitUntilSetUp(10000) && listener.IsListening()) {

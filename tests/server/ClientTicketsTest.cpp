@@ -6,13 +6,12 @@
 #include "platform/CodePages.h"
 #include "server/AddressLists.h"
 #include "server/ClientTickets.h"
-#include "server/ConnectionSettings.h"
 #include "server/InvalidTicketText.h"
 #include "server/RequestPreflight.h"
 #include "server/RouteHandlers.h"
 #include "server/ServerSettings.h"
 #include "server/SoapAccountCheck.h"
-#include "server/TextLogHooks.h"
+#include "server/TicketMasking.h"
 #include "server/TicketDates.h"
 #include "tests/support/TemporaryRegistry.h"
 
@@ -72,7 +71,6 @@ protected:
         platform::SetWallClockForTesting({});
         ::unsetenv("TZ");
         SetSoapAccountCheck(nullptr);
-        SetConnectionSettings(ConnectionSettings{});
         Reset();
     }
 
@@ -87,16 +85,12 @@ protected:
         return IssueTicket(name, year_month_day{sys_days{kToday} + offset}, CurrentTicketDateKey());
     }
 
-    // Sets a flag of the server key for both settings readers.
+    // Sets the switches of the server key and has the settings read again.
     void SetFlags(bool authenticationRequired, bool logLastRequest, bool soapService)
     {
         key_.SetBool("AuthenticationRequired", authenticationRequired);
         key_.SetBool("LogLastRequest", logLastRequest);
         key_.SetBool("SOAPService", soapService);
-        ConnectionSettings connection;
-        connection.authenticationRequired = authenticationRequired;
-        connection.logLastRequest = logLastRequest;
-        SetConnectionSettings(connection);
         ResetServerSettingsForTesting();
     }
 
@@ -289,7 +283,7 @@ TEST_F(ClientTicketsTest, PreflightLogsARefusalAndDumpsABlockedRequest)
     // Blocked addresses are refused before the dated test: the logged name is the masked ticket.
     const std::string log = ReadFile(registry_.Folder() + "/ErrorLog.txt");
     const std::string masked = platform::WideToMultiByte(platform::CP_UTF8, MaskTicket(ticket));
-    EXPECT_EQ(log, "REJECTED\t10.9.9.9\t" + masked + "\t at 06/15/2024\t12:00:00\n");
+    EXPECT_EQ(log, "REJECTED\t10.9.9.9\t" + masked + "\t at 06/15/2024\t12:00:00\r\n");
     EXPECT_EQ(log.find(std::string(ticket.begin() + 7, ticket.end())), std::string::npos);
 
     const std::string dump = ReadFile(registry_.Folder() + "/Logs/Blocked Request.xml");
@@ -306,14 +300,9 @@ TEST_F(ClientTicketsTest, PreflightLogsTheNameOfAnExpiredDatedTicket)
     SetFlags(true, true, false);
     EXPECT_THROW(PreflightClient(Body(Dated(u"c:Acme", days{-5})), [] { return std::string("10.0.0.1"); }),
                  InvalidTicketException);
-    EXPECT_EQ(ReadFile(registry_.Folder() + "/ErrorLog.txt"), "REJECTED\t10.0.0.1\tc:Acme\t at 06/15/2024\t12:00:00\n");
-    // Not a blocked address: no dump. A name cannot break the line apart.
+    EXPECT_EQ(ReadFile(registry_.Folder() + "/ErrorLog.txt"), "REJECTED\t10.0.0.1\tc:Acme\t at 06/15/2024\t12:00:00\r\n");
+    // Not a blocked address: no dump.
     EXPECT_FALSE(std::filesystem::exists(registry_.Folder() + "/Logs/Blocked Request.xml"));
-    ClientInfo client;
-    client.clientAddress = "10.0.0.1";
-    client.ticket = u"c:a\nb]x";
-    client.clientName = u"c:a\nb";
-    EXPECT_EQ(TicketRefusalLine(client), "REJECTED\t10.0.0.1\tc:a b\t at 06/15/2024\t12:00:00\n");
 }
 
 TEST_F(ClientTicketsTest, PreflightFillsTheRecordOfAnAcceptedClient)

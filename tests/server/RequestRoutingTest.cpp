@@ -1,11 +1,14 @@
 // Routing through real connection threads: answers for each kind of request, languages, handlers and dumps.
-#include "server/ConnectionSettings.h"
+#include "server/AddressLists.h"
 #include "server/RouteHandlers.h"
-#include "server/TextLogHooks.h"
+#include "server/ServerSettings.h"
+#include "server/TicketMasking.h"
 
 #include "Exchange.h"
+#include "foundation/RegistryPrefs.h"
 #include "foundation/UiLanguage.h"
 #include "platform/CodePages.h"
+#include "tests/support/TemporaryRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -199,26 +202,86 @@ TEST_F(WithHandlers, BodyDecoding)
     }
 }
 
+// Parses the "Browse" body the way the dictionary handlers do, with the query as argument text.
+class ParsingHandlers : public RouteHandlers {
+public:
+    bool Handle(Route, HTTPConnectionThread& connection, const std::u16string& body, bool) override
+    {
+        connection.argumentText = connection.GetQueryText();
+        connection.ParseBrowseRequest(body);
+        std::lock_guard lock(mutex);
+        seen = {connection.sourceLang, connection.targetLang, connection.uiLanguageCode, connection.GetSourceText(),
+                connection.GetOptionOrDefault(u"DetectSourceLanguage", u"-"), connection.GetOptionOrDefault(u"A", u"-"),
+                connection.noTickle ? u"no tickle" : u"tickle", connection.argumentText};
+        connection.SendUtf8Reply(u"ok", false);
+        return true;
+    }
+    std::mutex mutex;
+    std::vector<std::u16string> seen;
+};
+
+TEST(RequestRouting, RequestArgumentsFillTheRequestRecord)
+{
+    auto handlers = std::make_shared<ParsingHandlers>();
+    InstallRouteHandlers(handlers);
+    const std::string body =
+        "<t:sourceLang>en</t:sourceLang><t:targetLang>de</t:targetLang><t:uiLang>fr</t:uiLang>"
+        "<t:SearchParams>a &amp; b</t:SearchParams>"
+        "<t:Options><t:Option Name=\"TickleSocket\">1</t:Option></t:Options>";
+    struct Case {
+        std::string query;
+        std::vector<std::u16string> seen;
+    };
+    const Case cases[] = {
+        {"", {u"en", u"de", u"fr", u"a & b", u"-", u"-", u"tickle", u""}},
+        // The query's languages and detection switch win over the body's.
+        {"?src=ja&trg=it&ui=es&DetectSourceLanguage=1",
+         {u"ja", u"it", u"es", u"a & b", u"1", u"-", u"tickle", u""}},
+        // A document of its own in "op=" is read but, without a proxy, the body still fills the record.
+        {"?op=<t:sourceLang>nl</t:sourceLang>", {u"en", u"de", u"fr", u"a & b", u"-", u"-", u"tickle", u""}},
+        // Behind a proxy only the option list of that document is taken; the body is not read.
+        {"?usingProxy=1&op=<t:Options>%3Ct%3AOption%20Name%3D%22op%3D%22%3E%253Ct%253AOption%2520Name%253D%2522A"
+         "%2522%253E7%253C%252Ft%253AOption%253E%3C%2Ft%3AOption%3E</t:Options>",
+         {u"", u"", u"en", u"a & b", u"-", u"7", u"no tickle", u""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Exchange("POST /Browse" + c.query + " HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\n\r\n" + body),
+                  "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=\"utf-8\"\r\nContent-Length: 2\r\n\r\nok")
+            << c.query;
+        std::lock_guard lock(handlers->mutex);
+        EXPECT_EQ(handlers->seen, c.seen) << c.query;
+    }
+    InstallRouteHandlers(std::make_shared<RouteHandlers>());
+}
+
+// A temporary program folder and registry; settings written to the server key are read afresh.
 class WithProgramFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() / ("wm-routing-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        ::setenv("WENDLEMARK_HOME", folder.c_str(), 1);
-    }
-    void TearDown() override
+    WithProgramFolder() { ResetSettings(); }
+    ~WithProgramFolder() override
     {
         ::unsetenv("WENDLEMARK_HOME");
-        SetConnectionSettings({});
-        std::filesystem::remove_all(folder);
+        ::unsetenv("WENDLEMARK_REGISTRY");
+        ResetSettings();
+    }
+    static void ResetSettings()
+    {
+        ResetServerSettingsForTesting();
+        ResetAddressListsForTesting();
+    }
+    void SetDword(const char* name, std::uint32_t value)
+    {
+        foundation::Registry(foundation::HKEY_LOCAL_MACHINE, foundation::kServerKeyPath).SetDword(name, value);
+        ResetSettings();
     }
     std::string ReadFile(const std::filesystem::path& path)
     {
         std::ifstream file(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
-    std::filesystem::path folder;
+    testing_support::TemporaryRegistry registry;
+    std::filesystem::path folder{registry.Folder()};
 };
 
 std::string Utf16(std::u16string_view text)
@@ -233,31 +296,26 @@ std::string Utf16(std::u16string_view text)
 
 TEST_F(WithProgramFolder, UnknownCommandLineMasksTheTicket)
 {
-    ConnectionSettings settings;
-    settings.alwaysLogRequests = true;
-    SetConnectionSettings(settings);
+    SetDword("AlwaysLogRequests", 1);
     Exchange("POST /Nope HTTP/1.0\r\n\r\n<t:TicketValue>c:Jane]SECRET42</t:TicketValue>");
     std::string log = ReadFile(folder / "ErrorLog.txt");
     EXPECT_EQ(log.rfind("UNKNOWN COMMAND\terror :", 0), 0u) << log;
     EXPECT_NE(log.find("\tc:Jane]#"), std::string::npos) << log;
     EXPECT_EQ(log.find("SECRET42"), std::string::npos) << log;
     EXPECT_NE(log.find("\tNope\t"), std::string::npos) << log;
-    EXPECT_EQ(log.substr(log.size() - 2), "\t\n");
+    EXPECT_EQ(log.substr(log.size() - 3), "\t\r\n");
 }
 
 TEST_F(WithProgramFolder, InputFileDumpMasksTheTicket)
 {
-    ConnectionSettings settings;
-    settings.alwaysWriteInputToFile = 1;
-    SetConnectionSettings(settings);
+    SetDword("AlwaysWriteInputToFile", 1);
     Exchange("POST /Translation HTTP/1.0\r\n\r\n<TicketValue>a:Bob]XYZ</TicketValue>");
     std::string dump = ReadFile(folder / "Logs" / "Last Input File.xml");
     std::u16string expected = u"<TicketValue>" + MaskTicket(u"a:Bob]XYZ") + u"</TicketValue>";
     EXPECT_EQ(dump, Utf16(expected));
     EXPECT_EQ(MaskTicket(u"a:Bob]XYZ").rfind(u"a:Bob]#", 0), 0u);
 
-    settings.alwaysWriteInputToFile = 2;
-    SetConnectionSettings(settings);
+    SetDword("AlwaysWriteInputToFile", 2);
     Exchange("POST /Translation HTTP/1.0\r\n\r\n<a/>");
     Exchange("POST /Translation HTTP/1.0\r\n\r\n<b/>");
     int numbered = 0;

@@ -74,6 +74,7 @@ TEST_F(ServerSettingsTest, EveryDefault)
     EXPECT_TRUE(GetDeadbeats().empty());
     EXPECT_TRUE(GetBlockedAddresses().empty());
     EXPECT_TRUE(GetWebSiteIPs().empty());
+    EXPECT_TRUE(GetAdminAddresses().empty());
 }
 
 TEST_F(ServerSettingsTest, StoredValuesAreReadOnce)
@@ -239,6 +240,9 @@ TEST_F(ServerSettingsTest, BlockedAddressesMatchExactly)
 {
     WriteList("Blocked", "Blocked", 1, {"10.0.0.1", "Host"});
     WriteList("WebSiteIPs", "WebSiteIP", 1, {"192.0.2.7"});
+    WriteList("AdminAddresses", "AdminAddresses", 1, {"10.0.0.9"});
+    EXPECT_TRUE(IsAdminAddress("10.0.0.9"));
+    EXPECT_FALSE(IsAdminAddress("10.0.0.1"));
     EXPECT_TRUE(IsBlockedAddress("10.0.0.1"));
     EXPECT_FALSE(IsBlockedAddress("10.0.0.10"));
     EXPECT_FALSE(IsBlockedAddress("10.0.0."));

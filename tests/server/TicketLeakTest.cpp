@@ -1,0 +1,185 @@
+// A client's ticket never reaches a log line, status text or dump in clear. Writers of later parts add a row.
+#include "server/Dumps.h"
+#include "server/HTTPConnectionThread.h"
+#include "server/InvalidTicketText.h"
+#include "server/LogLines.h"
+#include "server/RequestPreflight.h"
+#include "server/RouteHandlers.h"
+#include "server/ServerSetUp.h"
+#include "server/AddressLists.h"
+#include "server/ServerSettings.h"
+#include "server/TextLogs.h"
+
+#include "Exchange.h"
+#include "foundation/RegistryPrefs.h"
+#include "tests/support/TemporaryRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace server {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Exchange;
+using testing_support::TemporaryRegistry;
+
+// The secret part of the ticket, and the ticket as a request carries it.
+const std::u16string kSecret = u"S3CR3T-TOKEN";
+const std::u16string kTicket = u"c:Leaky]" + kSecret;
+const std::u16string kBody = u"<t:TicketValue>" + kTicket + u"</t:TicketValue><t:sourceLang>en</t:sourceLang>";
+
+std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
+ClientInfo LeakyClient()
+{
+    ClientInfo client;
+    client.clientAddress = "192.0.2.1";
+    client.ticket = kTicket;
+    client.clientName = u"c:Leaky";
+    return client;
+}
+
+// Every logging switch on, so that every writer writes.
+class TicketLeakTest : public ::testing::Test {
+protected:
+    TicketLeakTest()
+    {
+        foundation::Registry key(foundation::HKEY_LOCAL_MACHINE, foundation::kServerKeyPath);
+        key.SetDword("AlwaysLogRequests", 1);
+        key.SetDword("LogLastRequest", 1);
+        key.SetDword("LogLastOutput", 1);
+        key.SetDword("AlwaysWriteInputToFile", 2);
+        ::setenv("TMPDIR", registry_.Folder().c_str(), 1);
+        ResetServerSettingsForTesting();
+        ResetServerSetUpForTesting();
+    }
+    ~TicketLeakTest() override
+    {
+        ::unsetenv("TMPDIR");
+        InstallRouteHandlers(std::make_shared<RouteHandlers>());
+        ResetServerSettingsForTesting();
+        ResetServerSetUpForTesting();
+    }
+
+    // Whether the secret is in any file below the program folder, as narrow or as UTF-16LE text.
+    std::vector<std::string> FilesHoldingTheSecret() const
+    {
+        const std::string narrow = Narrow(kSecret);
+        const std::string wide = testing_support::Utf16LeFile(kSecret).substr(2);
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(registry_.Folder())) {
+            if (!entry.is_regular_file() || entry.path().parent_path().filename() == "registry") {
+                continue;
+            }
+            std::string bytes = TemporaryRegistry::ReadFile(entry.path().string());
+            if (bytes.find(narrow) != std::string::npos || bytes.find(wide) != std::string::npos) {
+                found.push_back(entry.path().string());
+            }
+        }
+        return found;
+    }
+
+    TemporaryRegistry registry_;
+};
+
+// Each row writes what its part writes for a request with the ticket and answers the texts it produced
+// that do not go to a file (status texts).
+struct Writer {
+    const char* name;
+    std::function<std::vector<std::string>()> write;
+};
+
+// Takes "Browse" and does what a handler does with the client record: a start line as status text.
+struct StatusHandlers : RouteHandlers {
+    bool Handle(Route, HTTPConnectionThread& connection, const std::u16string&, bool) override
+    {
+        connection.LogRequestStart(LeakyClient(), "");
+        status = connection.GetStatusText();
+        connection.SendUtf8Reply(u"ok", false);
+        return true;
+    }
+    std::string status;
+};
+
+TEST_F(TicketLeakTest, NoWriterShowsTheTicketInClear)
+{
+    const ClientInfo client = LeakyClient();
+    const RequestSummary request{u"en", u"de", 3, 3, "text", 1};
+    const std::string body = Narrow(kBody);
+    const Writer writers[] = {
+        {"error-log lines",
+         [&] {
+             for (const std::string& line :
+                  {FormatRequestRefusalLine(request, client, "refused"), FormatTicketRefusalLine(client),
+                   FormatBrowseRefusalLine(client), FormatUnknownCommandLine("192.0.2.1", kTicket, "X")}) {
+                 AppendToErrorLog(line);
+             }
+             return std::vector<std::string>{};
+         }},
+        {"request and browse logs",
+         [&] {
+             AppendToLogFile(kTranslationLogName, FormatRequestLine(request, client));
+             AppendToLogFile(kBrowsingLogName, FormatBrowseLine(u"en", u"de", client, 1));
+             return std::vector<std::string>{FormatStartLine(request, client, ""),
+                                             FormatBrowseStartLine(u"en", u"de", client, u"word")};
+         }},
+        {"request dumps",
+         [&] {
+             WriteInputFileDump(kBody, 1);
+             WriteInputFileDump(kBody, 2);
+             WriteBlockedRequestDump(kBody);
+             WriteRebootLogDump(kBody);
+             WriteBadEngineDump(kBody);
+             return std::vector<std::string>{};
+         }},
+        {"unknown command over a connection",
+         [&] {
+             Exchange("POST /NoSuchCommand HTTP/1.0\r\n\r\n" + body);
+             return std::vector<std::string>{};
+         }},
+        {"translation over a connection (input dump, last request)",
+         [&] {
+             Exchange("POST /Translation HTTP/1.0\r\n\r\n" + body);
+             return std::vector<std::string>{};
+         }},
+        {"start line as status text",
+         [&] {
+             auto handlers = std::make_shared<StatusHandlers>();
+             InstallRouteHandlers(handlers);
+             Exchange("POST /Browse HTTP/1.0\r\n\r\n" + body);
+             InstallRouteHandlers(std::make_shared<RouteHandlers>());
+             return std::vector<std::string>{handlers->status};
+         }},
+        {"ticket refusal of a blocked address (line and dump)",
+         [&] {
+             foundation::Registry key(foundation::HKEY_LOCAL_MACHINE, foundation::kServerKeyPath);
+             key.SetDword("AuthenticationRequired", 1);
+             foundation::SubKey blocked(key, "Blocked");
+             blocked.SetDword("Blocked", 1);
+             blocked.SetString("Blocked0", "192.0.2.1");
+             ResetServerSettingsForTesting();
+             ResetAddressListsForTesting();
+             EXPECT_THROW(PreflightClient(kBody, [] { return std::string("192.0.2.1"); }), InvalidTicketException);
+             EXPECT_TRUE(fs::exists(fs::path(registry_.Folder()) / "Logs" / "Blocked Request.xml"));
+             ResetAddressListsForTesting();
+             return std::vector<std::string>{};
+         }},
+    };
+    for (const Writer& writer : writers) {
+        for (const std::string& text : writer.write()) {
+            EXPECT_FALSE(text.empty()) << writer.name;
+            EXPECT_EQ(text.find(Narrow(kSecret)), std::string::npos) << writer.name << ": " << text;
+            EXPECT_NE(text.find("c:Leaky]#"), std::string::npos) << writer.name << ": " << text;
+        }
+        EXPECT_EQ(FilesHoldingTheSecret(), std::vector<std::string>{}) << writer.name;
+    }
+    // The writers did write, with the client still recognisable.
+    EXPECT_NE(TemporaryRegistry::ReadFile(registry_.Folder() + "/ErrorLog.txt").find("c:Leaky]#"), std::string::npos);
+    EXPECT_TRUE(fs::exists(fs::path(registry_.Folder()) / "Logs" / "Last Input File.xml"));
+}
+
+}  // namespace
+}  // namespace server
