@@ -24,12 +24,17 @@ public:
     WaitHandle Handle() const { return ended_; }
 
     struct Gate;
+    struct Reservation;
 
 private:
-    OsThread(std::shared_ptr<Gate> gate, WaitHandle ended);
+    OsThread(std::shared_ptr<Gate> gate, WaitHandle ended, std::unique_ptr<Reservation> reservation);
+
+    // Hands a parked thread its body (to run, or to skip when abandoned); once only.
+    void Dispatch();
 
     std::shared_ptr<Gate> gate_;
     WaitHandle ended_;
+    std::unique_ptr<Reservation> reservation_;  // a parked thread set aside for this body
 };
 
 }  // namespace platform

@@ -65,5 +65,23 @@ TEST(OsThread, AbandonedThreadEndsWithoutRunning)
     EXPECT_FALSE(ran);
 }
 
+TEST(OsThread, EndedThreadsTakeLaterBodiesAndSkipAbandonedOnes)
+{
+    // Ended threads park and take the next body: every body runs once, abandoned ones never.
+    std::atomic<int> runs{0};
+    for (int i = 0; i < 50; ++i) {
+        auto thread = OsThread::CreateSuspended([&] { ++runs; });
+        ASSERT_TRUE(thread);
+        WaitHandle ended = thread->Handle();
+        if (i % 3 == 2) {
+            thread.reset();
+        } else {
+            thread->Resume();
+        }
+        ASSERT_EQ(WaitForHandle(ended, INFINITE, false), WAIT_OBJECT_0) << i;
+    }
+    EXPECT_EQ(runs, 34);
+}
+
 }  // namespace
 }  // namespace platform
