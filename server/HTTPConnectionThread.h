@@ -53,6 +53,11 @@ public:
 
     void HandleGetInstalledLanguagePairs(bool withTwoHopPairs);
 
+    // The ticket gates of "Translation" and "ScanSentences": the client record, or InvalidTicketException
+    // when the client is refused.
+    bool CheckServiceTicket(ClientInfo& client) const;
+    ClientInfo PreflightRequest(const std::u16string& body, bool raw, const std::u16string& pageRequest);
+
     // One answer with a length on the connection's socket.
     void SendReply(std::string_view body, bool xml);
     void SendUtf8Reply(std::u16string_view text, bool xml);

@@ -1,6 +1,7 @@
 // Routing a request by method and exact path, the request arguments, and turning failures into answers.
 #include "server/Answers.h"
 #include "server/HTTPConnectionThread.h"
+#include "server/InvalidTicketText.h"
 #include "server/QueryValues.h"
 #include "server/RouteHandlers.h"
 #include "server/RoutingTexts.h"
@@ -84,6 +85,8 @@ void HTTPConnectionThread::ProcessRequest()
         }
     } catch (const RejectedCommandException& rejected) {
         SendErrorReplyQuietly(&socket_, ErrorAnswerBytes(rejected.Text(), rejected.Language()), "400");
+    } catch (const InvalidTicketException& refused) {
+        SendErrorReplyQuietly(&socket_, ErrorAnswerBytes(refused.Text(), refused.Language()), "400");
     } catch (const foundation::QuorvantaException& failure) {
         // The message is produced in the request's language on this thread only.
         int language = foundation::LanguageCodeToUiLanguage(uiLanguageCode);

@@ -52,6 +52,10 @@ struct Settings {
     OnceValue<std::string> serverName;
     OnceValue<std::string> serverURL;
     OnceValue<bool> dynamicLookup;
+    OnceValue<text::ScramblerKey> scramblerKey;
+    OnceValue<std::uint32_t> ticketDateKey;
+    OnceValue<std::uint32_t> ticketCheckKey;
+    OnceValue<std::string> supportAddress;
 
     // Values read again on request.
     std::mutex reReadMutex;
@@ -204,6 +208,35 @@ void SetListenPort(int port)
     settings.portRead.store(true, std::memory_order_release);
 }
 
+text::ScramblerKey GetScramblerKey()
+{
+    return Current().scramblerKey.Get([] {
+        foundation::Registry key = ServerKey();
+        const auto inRange = [&key](const char* name, std::uint32_t low, std::uint32_t high, std::uint32_t fallback) {
+            const std::uint32_t value = key.ReadDword(name, fallback);
+            return value >= low && value <= high ? value : fallback;
+        };
+        return text::ScramblerKey{static_cast<std::uint16_t>(inRange("ScrambleModulus", 1, 65535, 65521)),
+                                  static_cast<int>(inRange("ScrambleRepeats", 1, 16, 3)),
+                                  static_cast<std::uint16_t>(inRange("ScrambleShift", 0, 65535, 0x5A17))};
+    });
+}
+
+std::uint32_t GetTicketDateKey()
+{
+    return Current().ticketDateKey.Get([] { return ServerKey().ReadDword("TicketDateKey", 0x6D2B79F5u); });
+}
+
+std::uint32_t GetTicketCheckKey()
+{
+    return Current().ticketCheckKey.Get([] { return ServerKey().ReadDword("TicketCheckKey", 0x2545F491u); });
+}
+
+std::string GetSupportAddress()
+{
+    return Current().supportAddress.Get([] { return ServerKey().ReadString("SupportAddress", "support@example.com"); });
+}
+
 bool StoreProtectedSetting(const std::string& name, const std::string& plain)
 {
     std::string stored;
@@ -234,6 +267,10 @@ void ResetServerSettingsForTesting()
     for (OnceValue<std::string>* value : {&settings.googleTranslateKey, &settings.serverName, &settings.serverURL}) {
         value->Reset();
     }
+    settings.scramblerKey.Reset();
+    settings.ticketDateKey.Reset();
+    settings.ticketCheckKey.Reset();
+    settings.supportAddress.Reset();
     std::lock_guard lock(settings.reReadMutex);
     settings.logLastRequest.reset();
     settings.dbConnect.reset();

@@ -1,6 +1,9 @@
 // The server key's settings, read into process-wide values on first use (thread-safe).
 #pragma once
 
+#include "text/TextScrambler.h"
+
+#include <cstdint>
 #include <string>
 
 namespace server {
@@ -46,6 +49,16 @@ void SetListenPort(int port);
 // Stores a secret setting ("DBConnect", "GoogleTranslateKey") in the server key in protected form.
 // False when it cannot be protected or written.
 bool StoreProtectedSetting(const std::string& name, const std::string& plain);
+
+// The constants of the "Encrypt" scrambler, shared with the clients: "ScrambleModulus" (M, 1 to 65535),
+// "ScrambleRepeats" (R, 1 to 16) and "ScrambleShift" (K, 0 to 65535). A value out of range reads as its default.
+text::ScramblerKey GetScramblerKey();
+// The keys of the ticket dates: "TicketDateKey" drives the scrambling of the date, "TicketCheckKey" the
+// check character. Whatever issues tickets must use the same values.
+std::uint32_t GetTicketDateKey();
+std::uint32_t GetTicketCheckKey();
+// The maker's support e-mail address that the invalid-ticket text names ("SupportAddress").
+std::string GetSupportAddress();
 
 // Forgets every value read so far, so that a test can start from a fresh read.
 void ResetServerSettingsForTesting();

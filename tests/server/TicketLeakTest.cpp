@@ -1,9 +1,12 @@
 // A client's ticket never reaches a log line, status text or dump in clear. Writers of later parts add a row.
 #include "server/Dumps.h"
 #include "server/HTTPConnectionThread.h"
+#include "server/InvalidTicketText.h"
 #include "server/LogLines.h"
+#include "server/RequestPreflight.h"
 #include "server/RouteHandlers.h"
 #include "server/ServerSetUp.h"
+#include "server/AddressLists.h"
 #include "server/ServerSettings.h"
 #include "server/TextLogs.h"
 
@@ -149,6 +152,20 @@ TEST_F(TicketLeakTest, NoWriterShowsTheTicketInClear)
              Exchange("POST /Browse HTTP/1.0\r\n\r\n" + body);
              InstallRouteHandlers(std::make_shared<RouteHandlers>());
              return std::vector<std::string>{handlers->status};
+         }},
+        {"ticket refusal of a blocked address (line and dump)",
+         [&] {
+             foundation::Registry key(foundation::HKEY_LOCAL_MACHINE, foundation::kServerKeyPath);
+             key.SetDword("AuthenticationRequired", 1);
+             foundation::SubKey blocked(key, "Blocked");
+             blocked.SetDword("Blocked", 1);
+             blocked.SetString("Blocked0", "192.0.2.1");
+             ResetServerSettingsForTesting();
+             ResetAddressListsForTesting();
+             EXPECT_THROW(PreflightClient(kBody, [] { return std::string("192.0.2.1"); }), InvalidTicketException);
+             EXPECT_TRUE(fs::exists(fs::path(registry_.Folder()) / "Logs" / "Blocked Request.xml"));
+             ResetAddressListsForTesting();
+             return std::vector<std::string>{};
          }},
     };
     for (const Writer& writer : writers) {
