@@ -8,6 +8,9 @@ namespace platform {
 std::uint64_t MonotonicMilliseconds();
 std::uint32_t GetTickCount();
 
+// Replaces the source of GetTickCount (tests that step time by hand); null restores the clock.
+void SetTickCountForTesting(std::uint32_t (*source)());
+
 void SleepMilliseconds(std::uint32_t milliseconds);
 
 }  // namespace platform

@@ -67,4 +67,9 @@ void ResetAddressListsForTesting()
     adminAddresses.Reset();
 }
 
+bool IsAdministrativeAddress(std::string_view peerAddress)
+{
+    return peerAddress.rfind("127.", 0) == 0 || IsAdminAddress(peerAddress);
+}
+
 }  // namespace server

@@ -20,6 +20,8 @@ bool ContainsDeadbeat(std::u16string_view ticket);
 bool IsBlockedAddress(std::string_view address);
 // Whether the address equals an "AdminAddresses" entry exactly.
 bool IsAdminAddress(std::string_view address);
+// Whether a peer may use what controls the process: a loopback address or an "AdminAddresses" entry.
+bool IsAdministrativeAddress(std::string_view peerAddress);
 
 // Forgets the lists read so far, so that a test can start from a fresh read.
 void ResetAddressListsForTesting();

@@ -1,6 +1,8 @@
 // Building the answer formats and writing them through an owning socket writer.
 #include "server/Answers.h"
 
+#include "foundation/Exceptions.h"
+#include "platform/SocketErrors.h"
 #include "server/ServerSettings.h"
 #include "server/TextLogs.h"
 
@@ -66,6 +68,9 @@ ResponseSink::~ResponseSink()
 
 void ResponseSink::Write(std::string_view bytes)
 {
+    if (closed_) {
+        throw foundation::WindowsSocketException(platform::WSAENOTCONN);
+    }
     if (writer_) {
         writer_->Write(bytes);
         if (!ShouldLogLastOutput()) {
@@ -73,6 +78,15 @@ void ResponseSink::Write(std::string_view bytes)
         }
     }
     keptText_ += bytes;
+}
+
+void ResponseSink::CloseWriter()
+{
+    closed_ = true;
+    if (writer_) {
+        writer_->Close();
+        writer_.reset();
+    }
 }
 
 void ResponseSink::SaveLastResponse() const { server::SaveLastResponse(keptText_); }

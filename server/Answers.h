@@ -33,8 +33,12 @@ public:
     ResponseSink(const ResponseSink&) = delete;
     ResponseSink& operator=(const ResponseSink&) = delete;
 
+    // Throws WindowsSocketException (WSAENOTCONN) once CloseWriter has run.
     void Write(std::string_view bytes);
     void SaveLastResponse() const;
+    // Flushes what is buffered and closes the socket at once; later writes fail, so nothing reaches a
+    // descriptor that the system may since have handed to another connection.
+    void CloseWriter();
 
     const std::string& KeptText() const { return keptText_; }
     // Null when the sink was made without a socket.
@@ -43,6 +47,7 @@ public:
 private:
     std::string keptText_;
     std::unique_ptr<WriteSocketWrapper> writer_;
+    bool closed_ = false;
 };
 
 }  // namespace server

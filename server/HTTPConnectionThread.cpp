@@ -68,11 +68,7 @@ std::string HTTPConnectionThread::GetPeerAddress() const
 
 bool HTTPConnectionThread::IsAdministrativePeer() const
 {
-    std::string address = GetPeerAddress();
-    if (address.rfind("127.", 0) == 0) {
-        return true;
-    }
-    return IsAdminAddress(address);
+    return IsAdministrativeAddress(GetPeerAddress());
 }
 
 void HTTPConnectionThread::SetSourceText(std::u16string text)
