@@ -31,6 +31,7 @@
 #include "text/XMLBuilders.h"
 #include "text/XMLEscaping.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace server {
