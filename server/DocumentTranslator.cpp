@@ -38,15 +38,19 @@ bool TranslateDocumentWithEngine(RequestContext& request, platform::Socket keepA
     }
     source->Append(u"");
 
-    // A collected answer goes back into the document, so it must not be scrambled.
+    // The engine is told the pair and the UI language; a collected answer goes back into the document, so
+    // it must not be scrambled.
     text::TranslationRequest copy = request;
-    (void)copy.GetOptionOrDefault(u"Encrypt", u"0");  // fills the option map from the options text first
-    copy.SetOption(u"Encrypt", u"0", false);
+    copy.SetOption(u"CorrespondingWord", copy.GetOptionOrDefault(u"CorrespondingWord", u"1"), false);
+    copy.SetOption(u"SourceLanguage", copy.sourceLang, false);
+    copy.SetOption(u"TranslationLanguage", copy.targetLang, false);
+    copy.SetOption(u"UILanguage", request.uiLanguageCode, false);
+    copy.SetOption(u"Encrypt", u"0", true);
     foundation::Event done;
     auto sink = MakeSink<SocketTranslationSink>(
         platform::INVALID_SOCKET, keepAliveSocket, &done, source, std::make_shared<const std::u16string>(text),
         std::make_shared<const std::vector<text::SentenceItem>>(request.sentenceItems), copy, request.sourceLang);
-    CallTranslate(engine.Get(), request.optionsText, source.Get(), sink.Get());
+    CallTranslate(engine.Get(), copy.optionsText, source.Get(), sink.Get());
     foundation::WaitAlertable(done.GetHandle(), platform::INFINITE);
     sink->DetachClient();
     output = foundation::ConvertToWide(sink->KeptText(), foundation::kCodePageUtf8);
