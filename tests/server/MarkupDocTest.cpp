@@ -1,6 +1,8 @@
 // Tests of the markup document: the HTML parser fed in pieces, sentences, translations put in place, rebuilding.
 #include "MarkupDocFixtures.h"
+#include "SocketPair.h"
 #include "foundation/Exceptions.h"
+#include "platform/TickCount.h"
 #include "server/EnginePool.h"
 #include "server/HtmlMarkupParser.h"
 #include "server/ServerSettings.h"
@@ -9,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -383,6 +385,40 @@ TEST(MarkupDocTest, ExtractsATextSample)
     for (const Case& c : cases) {
         TestDoc doc(request, nullptr);
         EXPECT_EQ(doc.ExtractText(c.document, c.maximum), c.sample) << Narrow(c.document);
+    }
+}
+
+// ---- Keep-alive ----
+
+std::atomic<std::uint32_t> steppedTick{0};
+std::atomic<std::uint32_t> tickStep{0};
+std::uint32_t SteppedTickCount()
+{
+    return steppedTick += tickStep;
+}
+
+TEST(MarkupDocKeepAliveTest, SendsABlankWhenMoreThan300MillisecondsPassed)
+{
+    struct Case {
+        std::uint32_t step;
+        bool tickle;
+        std::string blanks;
+    };
+    // Checks before characters 0, 8001 and 16002.
+    // At 100 ms a step, the third check is exactly 300 ms after the start: not yet.
+    const Case cases[] = {{301, true, "   "}, {100, true, ""}, {301, false, ""}};
+    for (const Case& c : cases) {
+        tickStep = c.step;
+        platform::SetTickCountForTesting(SteppedTickCount);
+        SocketPair pair;
+        RequestContext request = MakeDocumentRequest();
+        request.noTickle = !c.tickle;
+        TestDoc doc(request, &pair.ServerEnd());
+        doc.Parse(std::u16string(16003, u'x'));
+        platform::SetTickCountForTesting(nullptr);
+        platform::CloseSocket(pair.ServerEnd());
+        pair.ServerEnd() = platform::INVALID_SOCKET;
+        EXPECT_EQ(pair.ClientReceivesAll(), c.blanks) << c.step;
     }
 }
 
