@@ -368,6 +368,31 @@ TEST(MarkupDocTranslationTest, RightToLeftTargetsTurnTheDocument)
               u"<html><p align=left>Hi</p></html>");
 }
 
+// A kind of document with its own parser that gives up on malformed input.
+class FailingParseDoc : public TestDoc {
+public:
+    using TestDoc::TestDoc;
+
+protected:
+    void Parse(const std::u16string& documentText) override
+    {
+        TestDoc::Parse(documentText);
+        throw foundation::ParseException();
+    }
+};
+
+TEST(MarkupDocTranslationTest, AParserThatGivesUpEndsTheTranslation)
+{
+    RequestContext request = MakeDocumentRequest();
+    FailingParseDoc doc(request, nullptr);
+    FakeTranslator translator{Identity};
+    doc.SetTranslator(translator.Function());
+    EXPECT_THROW(doc.ServerTranslator(u"<p>Text.</p>", platform::INVALID_SOCKET), foundation::ParseException);
+    EXPECT_THROW(doc.ExtractText(u"<p>Text.</p>", 100), foundation::ParseException);
+    EXPECT_EQ(translator.calls, 0);
+    EXPECT_TRUE(doc.Errors().empty());
+}
+
 TEST(MarkupDocTest, ExtractsATextSample)
 {
     RequestContext request = MakeDocumentRequest();
