@@ -84,6 +84,8 @@ void HTTPConnectionThread::ProcessRequest()
             SendErrorReply(&socket_, "", "404");
         }
     } catch (const RejectedCommandException& rejected) {
+        // The rejection leaves the dispatch by throwing; it still counts, as a command nothing handled.
+        CurrentRouteHandlers()->RecordCommandStats(*this, false);
         SendErrorReplyQuietly(&socket_, ErrorAnswerBytes(rejected.Text(), rejected.Language()), "400");
     } catch (const InvalidTicketException& refused) {
         SendErrorReplyQuietly(&socket_, ErrorAnswerBytes(refused.Text(), refused.Language()), "400");

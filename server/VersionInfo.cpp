@@ -6,10 +6,11 @@
 
 namespace server {
 
+std::u16string VersionText() { return u"1.0 (01/01/2025) - built: " __DATE__ ", " __TIME__; }
+
 std::u16string BuildVersionInfoXml()
 {
-    static const std::u16string page =
-        WrapInHtmlPage(text::MakeElement(u"Version", u"1.0 (01/01/2025) - built: " __DATE__ ", " __TIME__), u"");
+    static const std::u16string page = WrapInHtmlPage(text::MakeElement(u"Version", VersionText()), u"");
     return page;
 }
 

@@ -5,6 +5,9 @@
 
 namespace server {
 
+// The server's version and build text.
+std::u16string VersionText();
+
 // The version page (built on the first call).
 std::u16string BuildVersionInfoXml();
 

@@ -1,7 +1,10 @@
 // The program wendlemark-server: runs the listener in the foreground until SIGTERM or SIGINT.
 #include "server/ConnectionList.h"
+#include "server/ConnectionLoadStats.h"
 #include "server/Listener.h"
+#include "server/ServerSetUp.h"
 #include "server/ServerSettings.h"
+#include "server/StatusPages.h"
 #include "server/TextLogs.h"
 #include "server/TranslationRouteHandlers.h"
 #include "platform/StopSignals.h"
@@ -14,6 +17,9 @@ int main()
     // Before any thread exists, so that only the waiting main thread receives the stop request.
     platform::BlockStopSignals();
     server::InstallErrorLogReporters();
+    server::InstallStatusPages();
+    server::InstallServerSetUpHooks({.connectDatabase = nullptr,
+                                     .startStatsSampler = &server::ConnectionLoadStats::StartSampling});
     server::InstallTranslationRouteHandlers();
     try {
         server::Listener listener;
@@ -36,5 +42,6 @@ int main()
     for (int i = 0; i < 300 && server::ConnectionList::Count() != 0; ++i) {
         platform::SleepMilliseconds(10);
     }
+    server::ConnectionLoadStats::StopSampling();
     return 0;
 }
