@@ -1,18 +1,24 @@
 // The program wendlemark-server: runs the listener in the foreground until SIGTERM or SIGINT.
 #include "server/ConnectionList.h"
+#include "server/Database.h"
 #include "server/Listener.h"
 #include "server/ServerSettings.h"
+#include "server/ServerSetUp.h"
 #include "server/TextLogs.h"
 #include "platform/StopSignals.h"
 #include "platform/TickCount.h"
 
 #include <cstdio>
+#include <utility>
 
 int main()
 {
     // Before any thread exists, so that only the waiting main thread receives the stop request.
     platform::BlockStopSignals();
     server::InstallErrorLogReporters();
+    server::ServerSetUpHooks hooks;
+    hooks.connectDatabase = [] { server::GetDBConnection(false); };
+    server::InstallServerSetUpHooks(std::move(hooks));
     try {
         server::Listener listener;
         if (listener.WaitUntilSetUp(10000) && listener.IsListening()) {
