@@ -53,8 +53,12 @@ public:
     {
         std::vector<std::vector<std::string>> rows;
         foundation::OdbcStatement statement(connection_.handle);
-        if (!foundation::OdbcSucceeded(
-                SQLExecDirect(statement.handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS))) {
+        SQLRETURN result =
+            SQLExecDirect(statement.handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+        if (result == SQL_NO_DATA) {  // a change that touched no row
+            return rows;
+        }
+        if (!foundation::OdbcSucceeded(result)) {
             ADD_FAILURE() << "query failed: " << sql;
             return rows;
         }
