@@ -6,6 +6,10 @@
 #include <thread>
 #include <vector>
 
+// The PostgreSQL driver keeps a small block of a statement whose execution failed past its freeing; that
+// block is the driver's, not the server's, so the leak check of the sanitizer build leaves it out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:psqlodbcw.so\n"; }
+
 namespace server::testing {
 namespace {
 
