@@ -14,16 +14,14 @@ test_db_bin() {
   command -v initdb >/dev/null 2>&1 && dirname "$(command -v initdb)"
 }
 
-# The driver name registered with the driver manager, or the path of the driver's shared object.
+# The path of the driver's shared object.
 test_db_driver() {
-  if odbcinst -q -d -n "PostgreSQL Unicode" >/dev/null 2>&1; then
-    echo "PostgreSQL Unicode"
-    return
-  fi
-  local path
-  for path in /usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so /usr/lib/*/odbc/psqlodbcw.so; do
-    [ -e "$path" ] && { echo "$path"; return; }
+  local name path
+  name=$(odbcinst -q -d -n "PostgreSQL Unicode" 2>/dev/null | sed -n 's/^Driver=//p' | head -1)
+  for path in "$name" /usr/lib/*/odbc/"${name:-psqlodbcw.so}" /usr/lib/*/odbc/psqlodbcw.so; do
+    [ -n "$path" ] && [ "${path#/}" != "$path" ] && [ -e "$path" ] && { echo "$path"; return; }
   done
+  return 0
 }
 
 test_db_free_port() {
@@ -71,12 +69,18 @@ start_test_database() {
   for file in "$top"/db/*.sql; do
     "${psql[@]}" -d wendlemark -f - <"$file" >/dev/null
   done
+  # Debian registers the driver with "CommLog=1", which makes it write a trace file into /tmp for every
+  # process; the tests read a driver list of their own instead.
+  printf '[PostgreSQL Unicode]\nDriver=%s\nCommLog=0\nDebug=0\n' "$driver" >"$test_db_folder/odbcinst.ini"
+  export ODBCSYSINI="$test_db_folder"
   # Authentication is "trust": the password only shows that the logs never repeat it.
-  export WENDLEMARK_TEST_ODBC="Driver={$driver};Server=127.0.0.1;Port=$port;Database=wendlemark;Uid=wendlemark;Pwd=test-db-secret;"
+  export WENDLEMARK_TEST_ODBC="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$port;Database=wendlemark;Uid=wendlemark;Pwd=test-db-secret;"
   echo "=== test database on 127.0.0.1:$port ==="
 }
 
 stop_test_database() {
+  # Runs from the EXIT trap, also after a failure under "set -e": nothing here may end it early.
+  set +e
   [ -n "$test_db_folder" ] || return 0
   local bin
   bin=$(test_db_bin)
@@ -85,5 +89,5 @@ stop_test_database() {
   fi
   rm -rf "$test_db_folder"
   test_db_folder=""
-  unset WENDLEMARK_TEST_ODBC
+  unset WENDLEMARK_TEST_ODBC ODBCSYSINI
 }
