@@ -107,6 +107,16 @@ public:
     // While request logging is on, the status text becomes the start line of the request.
     void LogRequestStart(const ClientInfo& client, std::string_view preparedText);
 
+    // The end of every translation request: the statistics, then a record in the database or, when it
+    // cannot be written there, a line in the request log. translated is false when the prepared text
+    // answered the request instead of a translation.
+    void LogRequest(const ClientInfo& client, bool translated, const std::u16string& preparedText);
+    // True when the connection was up, so that the record counts as written (also when the call failed).
+    bool LogRequestToDB(std::uint32_t elapsedMilliseconds, const ClientInfo& client);
+    // The database's id of a client name, fetched once per process; 0 while the database is down (not
+    // cached) or when the procedure failed (cached).
+    static std::int32_t AddCustomer(const std::u16string& clientName);
+
     // Read by the status page while the connection's own thread writes them.
     std::string GetStatusText() const;
     void SetStatusText(std::string text);

@@ -1,6 +1,7 @@
 // The program wendlemark-server: runs the listener in the foreground until SIGTERM or SIGINT.
 #include "server/ConnectionList.h"
 #include "server/ConnectionLoadStats.h"
+#include "server/Database.h"
 #include "server/Listener.h"
 #include "server/ServerSetUp.h"
 #include "server/ServerSettings.h"
@@ -11,6 +12,7 @@
 #include "platform/TickCount.h"
 
 #include <cstdio>
+#include <utility>
 
 int main()
 {
@@ -18,7 +20,9 @@ int main()
     platform::BlockStopSignals();
     server::InstallErrorLogReporters();
     server::InstallStatusPages();
-    server::InstallServerSetUpHooks({.connectDatabase = nullptr,
+    server::InstallStatusPageHooks({.resetCaches = &server::ResetDatabaseCaches,
+                                    .connectFailureCount = &server::GetDBConnectFailureCount});
+    server::InstallServerSetUpHooks({.connectDatabase = [] { server::GetDBConnection(false); },
                                      .startStatsSampler = &server::ConnectionLoadStats::StartSampling});
     server::InstallTranslationRouteHandlers();
     try {

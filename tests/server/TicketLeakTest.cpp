@@ -207,6 +207,20 @@ std::vector<std::string> RebootWithADeadConnection()
     return {};
 }
 
+// Ends "Browse" as the translation handler ends a request: once translated, once answered by a prepared text.
+struct RequestLogHandlers : RouteHandlers {
+    bool Handle(Route, HTTPConnectionThread& connection, const std::u16string&, bool) override
+    {
+        connection.sourceLang = u"en";
+        connection.targetLang = u"de";
+        connection.documentFormat = "text";
+        connection.LogRequest(LeakyClient(), true, u"");
+        connection.LogRequest(LeakyClient(), false, u"<W>refused</W>");
+        connection.SendUtf8Reply(u"ok", false);
+        return true;
+    }
+};
+
 TEST_F(TicketLeakTest, NoWriterShowsTheTicketInClear)
 {
     const ClientInfo client = LeakyClient();
@@ -271,6 +285,13 @@ TEST_F(TicketLeakTest, NoWriterShowsTheTicketInClear)
                        std::string::npos);
              EXPECT_NE(TemporaryRegistry::ReadFile(registry_.Folder() + "/BrowsingLog.txt").find("c:Leaky]#"),
                        std::string::npos);
+             return std::vector<std::string>{};
+         }},
+        {"end of a request (request log and refusal line)",
+         [&] {
+             InstallRouteHandlers(std::make_shared<RequestLogHandlers>());
+             Exchange("POST /Browse HTTP/1.0\r\n\r\n" + body);
+             InstallRouteHandlers(std::make_shared<RouteHandlers>());
              return std::vector<std::string>{};
          }},
         {"ticket refusal of a blocked address (line and dump)",
