@@ -251,6 +251,10 @@ void CServiceModule::Run()
 void CServiceModule::SetServiceStatus(std::uint32_t state)
 {
     std::lock_guard<std::mutex> lock(statusLock_);
+    // A stop control that came while Run was starting is not undone by Run's report of running.
+    if (state == platform::SERVICE_RUNNING && status_.dwCurrentState == platform::SERVICE_STOP_PENDING) {
+        return;
+    }
     status_.dwCurrentState = state;
     platform::SetServiceStatus(statusHandle_, status_);
 }
