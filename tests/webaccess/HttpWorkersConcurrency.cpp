@@ -64,7 +64,6 @@ TEST_F(HttpWorkersTest, SendBeyondItsLimitIsCancelledAndThrowsItsText)
     EXPECT_GE(Since(start), 300ms);
     EXPECT_LT(Since(start), 5s);
     // The cancelled send closed its connection.
-    server.Requests();
     for (int i = 0; i < 100 && !clientGaveUp; ++i) {
         std::this_thread::sleep_for(20ms);
     }

@@ -6,6 +6,7 @@
 #include "SessionFixtures.h"
 #include "foundation/CodePageConversion.h"
 #include "foundation/Exceptions.h"
+#include "foundation/FileUtilities.h"
 #include "foundation/UiLanguage.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,6 @@ TEST_F(InternetSessionTest, PostAnswerInPiecesIsNeverCutInsideACharacterOrAnEnti
     // Each pause outlasts the decoding interval, so a decoding step falls at every cut.
     LoopbackHttpServer server([](const ReceivedRequest&, Responder& out) {
         const std::vector<std::string> pieces = {"<a>\xE2", "\x82", "\xAC x &am", "p; \xF0\x9F\x98", "\x80</a>"};
-        std::string length;
         std::size_t total = 0;
         for (const std::string& piece : pieces) {
             total += piece.size();
@@ -181,7 +181,8 @@ TEST_F(InternetSessionTest, AddressesOfOtherSchemesGiveNothing)
 
 TEST_F(InternetSessionTest, FileAddressesReadTheFileAsUtf8)
 {
-    std::string path = ::testing::TempDir() + "internet_session_file.html";
+    std::string path = foundation::MakeUniqueTempFileName(::testing::TempDir() + "internet_session_%d.html");
+    ASSERT_FALSE(path.empty());
     {
         std::ofstream file(path, std::ios::binary);
         file << "<p>caf\xC3\xA9</p>";
@@ -190,7 +191,8 @@ TEST_F(InternetSessionTest, FileAddressesReadTheFileAsUtf8)
     EXPECT_EQ(session.GetURL("file://" + path, false, -1), "<p>caf\xC3\xA9</p>");
     EXPECT_EQ(session.GetURL("file://" + path, false, 1000), "<p>caf\xC3\xA9</p>");
     std::remove(path.c_str());
-    EXPECT_EQ(session.GetURL("file://" + path, false, -1), "");
+    EXPECT_EQ(session.GetURL("file://" + path + ".missing", false, -1), "");
+    EXPECT_EQ(session.GetURL("file://" + path + ".missing", false, 1000), "");
 }
 
 TEST_F(InternetSessionTest, RefusedConnectionThrowsTheSendErrorAsText)
