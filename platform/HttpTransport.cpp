@@ -123,7 +123,7 @@ struct HttpSession::Shared {
 struct HttpRequest::Impl {
     std::shared_ptr<HttpSession::Shared> session;
     std::string url;
-    HttpRequestSpec spec;
+    HttpRequestForm form;
     std::string agent;
     bool direct = false;
     std::uint32_t dataSendTimeout = 0;
@@ -152,8 +152,8 @@ struct HttpRequest::Impl {
     curl_off_t lastUploaded = 0;
     std::uint64_t lastUploadChange = 0;
 
-    Impl(std::shared_ptr<HttpSession::Shared> owner, std::string address, HttpRequestSpec requestSpec)
-        : session(std::move(owner)), url(std::move(address)), spec(std::move(requestSpec))
+    Impl(std::shared_ptr<HttpSession::Shared> owner, std::string address, HttpRequestForm requestForm)
+        : session(std::move(owner)), url(std::move(address)), form(std::move(requestForm))
     {
         agent = session->agent;
         direct = session->direct.load();
@@ -305,7 +305,7 @@ struct HttpRequest::Impl {
                 headerList = curl_slist_append(headerList, std::string(line).c_str());
             }
         }
-        if (spec.noCache) {
+        if (form.noCache) {
             headerList = curl_slist_append(headerList, "Pragma: no-cache");
         }
         // No "Expect: 100-continue" round: bodies go with the request, as the servers expect.
@@ -346,7 +346,7 @@ struct HttpRequest::Impl {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
-                         spec.http10 ? static_cast<long>(CURL_HTTP_VERSION_1_0) : static_cast<long>(CURL_HTTP_VERSION_1_1));
+                         form.http10 ? static_cast<long>(CURL_HTTP_VERSION_1_0) : static_cast<long>(CURL_HTTP_VERSION_1_1));
         curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -367,7 +367,7 @@ struct HttpRequest::Impl {
             curl_easy_setopt(easy, CURLOPT_USERNAME, login.userName.c_str());
             curl_easy_setopt(easy, CURLOPT_PASSWORD, login.password.c_str());
         }
-        if (spec.method == "POST") {
+        if (form.method == "POST") {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -464,10 +464,10 @@ std::unique_ptr<HttpRequest> HttpSession::OpenUrl(const std::string& url, bool r
     if (*error != 0) {
         return nullptr;
     }
-    HttpRequestSpec spec;
-    spec.method = "GET";
-    spec.noCache = reload;
-    auto request = std::make_unique<HttpRequest>(std::make_unique<HttpRequest::Impl>(shared_, url, spec));
+    HttpRequestForm form;
+    form.method = "GET";
+    form.noCache = reload;
+    auto request = std::make_unique<HttpRequest>(std::make_unique<HttpRequest::Impl>(shared_, url, form));
     *error = request->Send({}, {});
     if (*error != 0) {
         return nullptr;
@@ -489,23 +489,23 @@ HttpConnection::HttpConnection(std::shared_ptr<HttpSession::Shared> session, Htt
 {
 }
 
-std::unique_ptr<HttpRequest> HttpConnection::OpenRequest(const HttpRequestSpec& spec, int* error) const
+std::unique_ptr<HttpRequest> HttpConnection::OpenRequest(const HttpRequestForm& form, int* error) const
 {
-    std::string url = spec.secure ? "https://" : "http://";
+    std::string url = form.secure ? "https://" : "http://";
     url += server_.host;
     if (server_.port != 0) {
         url += ":" + std::to_string(server_.port);
     }
-    if (!spec.path.starts_with("/")) {
+    if (!form.path.starts_with("/")) {
         url += "/";
     }
-    url += spec.path;
+    url += form.path;
     std::string scheme;
     *error = CheckAddress(url, &scheme);
     if (*error != 0) {
         return nullptr;
     }
-    auto impl = std::make_unique<HttpRequest::Impl>(session_, url, spec);
+    auto impl = std::make_unique<HttpRequest::Impl>(session_, url, form);
     impl->login = server_;
     return std::make_unique<HttpRequest>(std::move(impl));
 }

@@ -25,7 +25,7 @@ struct HttpServer {
     std::string password;
 };
 
-struct HttpRequestSpec {
+struct HttpRequestForm {
     std::string method;    // "GET" or "POST"
     std::string path;      // query included; a missing leading "/" is supplied
     bool http10 = false;   // HTTP/1.0 instead of HTTP/1.1
@@ -71,7 +71,7 @@ public:
 
     // A request that is sent with HttpRequest::Send; null with the error number when the path cannot
     // form an address with the server.
-    std::unique_ptr<HttpRequest> OpenRequest(const HttpRequestSpec& spec, int* error) const;
+    std::unique_ptr<HttpRequest> OpenRequest(const HttpRequestForm& form, int* error) const;
 
 private:
     std::shared_ptr<HttpSession::Shared> session_;

@@ -165,13 +165,13 @@ std::u16string InternetSession::Get(const std::string& path, int timeoutMillisec
     if (!EnsureConnected()) {
         return {};
     }
-    platform::HttpRequestSpec spec;
-    spec.method = "GET";
-    spec.path = path;
-    spec.http10 = true;
-    spec.secure = secure;
+    platform::HttpRequestForm form;
+    form.method = "GET";
+    form.path = path;
+    form.http10 = true;
+    form.secure = secure;
     int error = 0;
-    InternetHandle request = connect_->OpenRequest(spec, &error);
+    InternetHandle request = connect_->OpenRequest(form, &error);
     if (!request) {
         throw foundation::HttpErrorException("HttpOpenRequest", host_, error);
     }
@@ -186,12 +186,12 @@ std::u16string InternetSession::Post(const std::string& path, std::u16string_vie
     if (!EnsureConnected()) {
         return {};
     }
-    platform::HttpRequestSpec spec;
-    spec.method = "POST";
-    spec.path = path;
-    spec.noCache = true;
+    platform::HttpRequestForm form;
+    form.method = "POST";
+    form.path = path;
+    form.noCache = true;
     int error = 0;
-    InternetHandle request = connect_->OpenRequest(spec, &error);
+    InternetHandle request = connect_->OpenRequest(form, &error);
     if (!request) {
         throw foundation::HttpErrorException("HttpOpenRequest", host_, error);
     }
