@@ -2,6 +2,7 @@
 #include "server/RouteHandlers.h"
 
 #include "server/EngineCatalogue.h"
+#include "server/HTTPConnectionThread.h"
 
 #include <mutex>
 
@@ -17,6 +18,21 @@ std::shared_ptr<RouteHandlers>& Installed()
 }
 
 }  // namespace
+
+bool RouteHandlers::Handle(Route route, HTTPConnectionThread& connection, const std::u16string& /*argument*/,
+                           bool /*flag*/)
+{
+    switch (route) {
+    case Route::VersionInfo:
+        connection.HandleVersionInfo();
+        return true;
+    case Route::ServiceDescription:
+        connection.HandleServiceDescription();
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::u16string RouteHandlers::GetInstalledLanguagePairsXml(bool withTwoHopPairs)
 {

@@ -42,11 +42,9 @@ class RouteHandlers {
 public:
     virtual ~RouteHandlers() = default;
 
-    virtual bool Handle(Route /*route*/, HTTPConnectionThread& /*connection*/, const std::u16string& /*argument*/,
-                        bool /*flag*/)
-    {
-        return false;
-    }
+    // The default answers the version page and the service description; subclasses that override it pass
+    // the routes they do not take on to it.
+    virtual bool Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument, bool flag);
 
     // "Translation": in raw mode the answer text, which routing sends without any header; otherwise an
     // empty text once the handler has answered. No value: not handled.
@@ -66,7 +64,7 @@ public:
     virtual void WarmUpServer();
 };
 
-// The handlers in force; the default set handles none of the routes above.
+// The handlers in force; the default set handles only the version page and the service description.
 std::shared_ptr<RouteHandlers> CurrentRouteHandlers();
 void InstallRouteHandlers(std::shared_ptr<RouteHandlers> handlers);
 
