@@ -35,8 +35,9 @@ OnceValue<std::string>& KeptHost()
 std::string GetServiceHost()
 {
     return KeptHost().Get([] {
-        return foundation::Registry(foundation::HKEY_LOCAL_MACHINE, foundation::kServerKeyPath)
-            .ReadString("ServiceHost", "localhost");
+        std::string host = foundation::Registry(foundation::HKEY_LOCAL_MACHINE, foundation::kServerKeyPath)
+                               .ReadString("ServiceHost", "");
+        return host.empty() ? std::string("localhost") : host;
     });
 }
 

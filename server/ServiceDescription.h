@@ -10,7 +10,7 @@ namespace server {
 // The resource id of the stored description (type "SOAP_SERVICE_DESCRIPTION").
 inline constexpr int kSOAPServiceDescriptionId = 201;
 
-// The host that the description advertises: the server key's "ServiceHost", "localhost" when it is unset.
+// The host that the description advertises: the server key's "ServiceHost", "localhost" when it is unset or empty.
 std::string GetServiceHost();
 
 // The stored description with the resource id, one "address" added to each "addresses" element, as the

@@ -9,6 +9,8 @@
 #include "server/OnceValue.h"
 #include "text/XMLBuilders.h"
 
+#include <cstdint>
+
 namespace server {
 namespace {
 

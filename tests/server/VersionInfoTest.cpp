@@ -130,6 +130,7 @@ TEST_F(VersionPages, DescriptionCarriesTheConfiguredAddress)
     };
     const Case cases[] = {
         {nullptr, "uri=\"http://localhost/\""},
+        {"", "uri=\"http://localhost/\""},
         {"translate.example.org", "uri=\"http://translate.example.org/\""},
         {"h\"<&", "uri=\"http://h&quot;&lt;&amp;/\""},
     };
