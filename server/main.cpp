@@ -3,6 +3,7 @@
 #include "server/Listener.h"
 #include "server/ServerSettings.h"
 #include "server/TextLogs.h"
+#include "server/TranslationRouteHandlers.h"
 #include "platform/StopSignals.h"
 #include "platform/TickCount.h"
 
@@ -13,6 +14,7 @@ int main()
     // Before any thread exists, so that only the waiting main thread receives the stop request.
     platform::BlockStopSignals();
     server::InstallErrorLogReporters();
+    server::InstallTranslationRouteHandlers();
     try {
         server::Listener listener;
         if (listener.WaitUntilSetUp(10000) && listener.IsListening()) {
