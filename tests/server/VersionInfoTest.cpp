@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 namespace server {
 namespace {
@@ -55,11 +55,33 @@ protected:
     foundation::Registry key_{foundation::HKEY_LOCAL_MACHINE, foundation::kServerKeyPath};
 };
 
+// Whether the text fits the pattern: '9' a digit, '_' a blank or a digit, 'A' and 'a' a capital and a small letter.
+bool Fits(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        bool fits = pattern[i] == '9'   ? std::isdigit(c) != 0
+                    : pattern[i] == '_' ? c == ' ' || std::isdigit(c) != 0
+                    : pattern[i] == 'A' ? std::isupper(c) != 0
+                    : pattern[i] == 'a' ? std::islower(c) != 0
+                                        : c == static_cast<unsigned char>(pattern[i]);
+        if (!fits) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST_F(VersionPages, VersionTextHasItsForm)
 {
-    EXPECT_TRUE(std::regex_match(GetVersionText(),
-                                 std::regex(R"(\S+ \(\d\d/\d\d/\d{4}\) - built: [A-Z][a-z]{2} [ \d]\d \d{4}, \d\d:\d\d:\d\d)")))
-        << GetVersionText();
+    const std::string text = GetVersionText();
+    const std::size_t blank = text.find(' ');
+    ASSERT_NE(blank, std::string::npos) << text;
+    EXPECT_GT(blank, 0u) << text;
+    EXPECT_TRUE(Fits(text.substr(blank), " (99/99/9999) - built: Aaa _9 9999, 99:99:99")) << text;
 }
 
 TEST_F(VersionPages, DefaultsAnswerEveryAbilityButPdf)
