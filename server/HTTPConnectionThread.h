@@ -53,6 +53,9 @@ public:
     void ParseBrowseRequest(const std::u16string& body);
 
     void HandleGetInstalledLanguagePairs(bool withTwoHopPairs);
+    // "VersionInfo.htm" and "ServiceDescription_Translator.xml": answers with a length, of type xml.
+    void HandleVersionInfo();
+    void HandleServiceDescription();
 
     // The ticket gates of "Translation" and "ScanSentences": the client record, or InvalidTicketException
     // when the client is refused.

@@ -22,8 +22,18 @@ std::shared_ptr<RouteHandlers>& Installed()
 
 bool RouteHandlers::Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument, bool /*flag*/)
 {
-    PageHandler handler = FindPageHandler(route);
-    return handler ? handler(connection, argument) : false;
+    switch (route) {
+    case Route::VersionInfo:
+        connection.HandleVersionInfo();
+        return true;
+    case Route::ServiceDescription:
+        connection.HandleServiceDescription();
+        return true;
+    default: {
+        PageHandler handler = FindPageHandler(route);
+        return handler ? handler(connection, argument) : false;
+    }
+    }
 }
 
 void RouteHandlers::RecordCommandStats(HTTPConnectionThread& connection, bool handled)

@@ -42,7 +42,7 @@ class RouteHandlers {
 public:
     virtual ~RouteHandlers() = default;
 
-    // By default the page handlers installed for the route (PageHandlers.h); a set that overrides this
+    // By default the version page, the service description and the page handlers installed for the route (PageHandlers.h); a set that overrides this
     // should end with a call of RouteHandlers::Handle for the routes it does not take.
     virtual bool Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument, bool flag);
 
@@ -65,7 +65,7 @@ public:
     virtual void WarmUpServer();
 };
 
-// The handlers in force; the default set handles the routes whose page handlers are installed.
+// The handlers in force; the default set handles the version page, the service description and the routes whose page handlers are installed.
 std::shared_ptr<RouteHandlers> CurrentRouteHandlers();
 void InstallRouteHandlers(std::shared_ptr<RouteHandlers> handlers);
 

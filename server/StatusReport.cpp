@@ -169,7 +169,7 @@ void AppendCallTotals(std::string& text, const std::map<std::string, CallTotals>
 void AppendDetails(std::string& text, const ConnectionScan& scan)
 {
     text += "<ul>\r\n";
-    text += "<li>Version: " + platform::WideToMultiByte(platform::SystemCodePage(), VersionText()) + "\r\n";
+    text += "<li>Version: " + GetVersionText() + "\r\n";
     double days = GetUptimeDays();
     double uptimeMilliseconds = GetUptimeMilliseconds();
     AppendFormatted(text, "<li>Server uptime: %.2f days (%.2f minutes)\r\n", static_cast<double>(static_cast<float>(days)),

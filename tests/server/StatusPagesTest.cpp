@@ -242,7 +242,7 @@ TEST_F(StatusPagesTest, DetailsShowEveryStatisticInItsFormat)
 
     const std::string expected =
         "<ul>\r\n"
-        "<li>Version: " + platform::WideToMultiByte(platform::SystemCodePage(), VersionText()) + "\r\n"
+        "<li>Version: " + GetVersionText() + "\r\n"
         "<li>Server uptime: 0.00 days (1.50 minutes)\r\n"
         "<li>Number of connections: 0 (busy = 0, dead = 0\r\n)"
         "<li>Translation request count: 3, and average request 60.00 characters \r\n"
