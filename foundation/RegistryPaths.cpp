@@ -1,12 +1,12 @@
 // Registry key path rules, the once-per-process package, limited-user and dictionary values, numbered lists.
 #include "foundation/RegistryPrefs.h"
 
+#include "foundation/CodePageConversion.h"
 #include "foundation/Exceptions.h"
-#include "platform/CodePages.h"
-#include "platform/ProgramFolder.h"
+#include "foundation/FileUtilities.h"
+#include "foundation/PathUtilities.h"
+#include "foundation/StringUtilities.h"
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -48,33 +48,13 @@ ProcessValue<bool> supportsUserDictionaries;
 ProcessValue<bool> supportsTechnicalDictionaries;
 
 // "package.xxx" as UTF-16 text: a little-endian byte-order mark is dropped and the text ends at a NUL.
-std::u16string ReadPackageFile(const std::string& path)
+// The package name file beside the program: UTF-16, read up to its first NUL; missing means no package.
+std::u16string ReadPackageFile()
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    try {
+        return ReadUtf16TextFile(GetProgramFolder() + "\\package.xxx");
+    } catch (const SystemErrorException&) {
         return {};
-    }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                              (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        if (unit == u'\0') {
-            break;
-        }
-        text.push_back(unit);
-    }
-    if (!text.empty() && text.front() == u'\uFEFF') {
-        text.erase(0, 1);
-    }
-    return text;
-}
-
-void ReplaceAll(std::string& text, const std::string& search, const std::string& replacement)
-{
-    for (std::size_t at = text.find(search); at != std::string::npos;
-         at = text.find(search, at + replacement.size())) {
-        text.replace(at, search.size(), replacement);
     }
 }
 
@@ -97,8 +77,7 @@ std::string ConfigValueName(int index)
 std::string GetPackageName()
 {
     return packageName.Get([] {
-        std::u16string text = ReadPackageFile(platform::ProgramFolder() + "/package.xxx");
-        return platform::WideToMultiByte(platform::SystemCodePage(), text);
+        return WideToAnsi(ReadPackageFile());
     });
 }
 
@@ -145,7 +124,7 @@ std::string MakeBrandConfigurationKeyPath(const std::string& sub)
 std::string MakeUserConfigurationPath(const std::string& path)
 {
     std::string user = path;
-    ReplaceAll(user, kBrandWord, kCompanyAbbreviation);
+    UtilReplaceAll(user, kBrandWord, kCompanyAbbreviation);
     return user;
 }
 
