@@ -127,10 +127,13 @@ public:
     FirstHopWait& operator=(const FirstHopWait&) = delete;
 
     void Arm() { armed_ = true; }
+    // Waits once: the completion event resets itself when a wait takes it.
     void WaitNow()
     {
-        WaitForDone(event_);
-        armed_ = false;
+        if (armed_) {
+            WaitForDone(event_);
+            armed_ = false;
+        }
     }
 
 private:

@@ -1,25 +1,13 @@
 // The engine translation's texts in every UI language that has its own.
 #include "server/EngineTranslationTexts.h"
 
+#include "server/TranslationTexts.h"
+
 #include "foundation/Exceptions.h"
 #include "foundation/UiLanguage.h"
 #include "platform/CodePages.h"
 
 namespace server {
-
-std::u16string_view UnknownLanguagePairText(int uiLanguage)
-{
-    switch (uiLanguage) {
-    case foundation::kUiChinese: return u"对未知的语言对的翻译要求";
-    case foundation::kUiDutch: return u"Vertaalverzoek voor onbekend taalpaar";
-    case foundation::kUiFrench: return u"Requête de traduction d\u2019une paire de langues inconnue";
-    case foundation::kUiGerman: return u"Übersetzungsanfrage für unbekanntes Sprachenpaar";
-    case foundation::kUiItalian: return u"Richiesta di traduzione per una coppia di lingue sconosciuta";
-    case foundation::kUiPortuguese: return u"Solicitação de tradução para um par de idiomas desconhecido";
-    case foundation::kUiSpanish: return u"Solicitud de traducción para par de idiomas desconocido";
-    default: return u"Translation request for unknown language pair";
-    }
-}
 
 std::u16string_view EngineStartFailureText(int uiLanguage)
 {

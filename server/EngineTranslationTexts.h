@@ -6,8 +6,9 @@
 
 namespace server {
 
-std::u16string_view UnknownLanguagePairText(int uiLanguage);
 std::u16string_view EngineStartFailureText(int uiLanguage);
+
+// The unknown-pair text lives with the request handling's texts (UnknownLanguagePairText).
 
 // A StringException with the text in the current UI language, in the system code page as every
 // StringException carries its text.

@@ -1,4 +1,4 @@
-// Small text checks on texts handed to sentence scanning.
+// Line-end checks on texts handed to sentence scanning.
 #include "server/LineEnds.h"
 
 namespace server {
@@ -11,13 +11,6 @@ bool HasBareLineFeed(std::u16string_view text)
         }
     }
     return false;
-}
-
-void StripByteOrderMark(std::u16string& text)
-{
-    if (!text.empty() && text.front() == u'\uFEFF') {
-        text.erase(0, 1);
-    }
 }
 
 }  // namespace server

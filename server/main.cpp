@@ -1,5 +1,6 @@
 // The program wendlemark-server: runs the listener in the foreground until SIGTERM or SIGINT.
 #include "server/ConnectionList.h"
+#include "server/EngineBackEnd.h"
 #include "server/Listener.h"
 #include "server/ServerSettings.h"
 #include "server/TextLogs.h"
@@ -13,6 +14,7 @@ int main()
     // Before any thread exists, so that only the waiting main thread receives the stop request.
     platform::BlockStopSignals();
     server::InstallErrorLogReporters();
+    server::InstallEngineTranslationBackEnd();
     try {
         server::Listener listener;
         if (listener.WaitUntilSetUp(10000) && listener.IsListening()) {
