@@ -105,7 +105,9 @@ protected:
         }
         request.sourceText = std::move(textToTranslate);
         BuildEngineOptions(request, request);
-        ScanSentencesWithEngine(request, request.sourceText, request.sentenceItems, false);
+        if (!request.sourceText.empty()) {
+            ScanSentencesWithEngine(request, request.sourceText, request.sentenceItems, false);
+        }
         return request;
     }
 
