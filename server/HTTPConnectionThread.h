@@ -58,6 +58,27 @@ public:
     bool CheckServiceTicket(ClientInfo& client) const;
     ClientInfo PreflightRequest(const std::u16string& body, bool raw, const std::u16string& pageRequest);
 
+    // Translation request handling. HandleTranslation answers "Translation" (and the web-page route's internal
+    // request, with its page request text); in raw mode it returns the answer text instead of sending it.
+    // Failures outside the exception family become the localised unexpected-failure StringException.
+    std::u16string HandleTranslation(const std::u16string& body, bool raw, const std::u16string& pageRequest);
+    void HandleScanSentences(const std::u16string& requestText);
+    void HandleBrowse(const std::u16string& body);
+    // Takes the source text out of the request and checks the request: the ready answer (a "W" or "I"
+    // element, or the no-translation marker) when it is answered without translation, else empty.
+    std::u16string PrepareToTranslate(Socket* socket, const std::u16string& body, ClientInfo& client,
+                                      const std::u16string& pageRequest, const std::u16string& queryText);
+    std::u16string ValidateTranslateRequest(Socket* socket, const std::u16string& body, ClientInfo& client,
+                                            const std::u16string& pageRequest, const std::u16string& queryText);
+    // Translates the checked request by its document kind; the raw answer or empty. problem, when given,
+    // gets the "W" element of a request that could not be translated after all (and was answered so).
+    std::u16string TranslateRequest(Socket* socket, const std::u16string& body, bool raw,
+                                    const std::u16string& pageRequest, std::u16string* problem = nullptr);
+    // Converting other document formats: no conversion applies to any format.
+    bool ConvertDocumentFormat();
+    // The account check of this request with the connection's server-command flag.
+    bool CheckAccountAllowance(std::int32_t length, bool early, std::u16string& message);
+
     // One answer with a length on the connection's socket.
     void SendReply(std::string_view body, bool xml);
     void SendUtf8Reply(std::u16string_view text, bool xml);

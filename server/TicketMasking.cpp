@@ -75,4 +75,34 @@ std::u16string MaskTicketsInDocument(std::u16string_view document)
     return result;
 }
 
+std::u16string MaskTicketsInQuery(std::u16string_view query)
+{
+    // Both keys of a web-page query, in any case.
+    std::u16string result(query);
+    for (std::u16string_view key : {std::u16string_view(u"serviceticket="), std::u16string_view(u"tkt=")}) {
+        std::size_t position = 0;
+        for (;;) {
+            std::u16string lower = result;
+            for (char16_t& c : lower) {
+                if (c >= u'A' && c <= u'Z') {
+                    c = static_cast<char16_t>(c - u'A' + u'a');
+                }
+            }
+            std::size_t found = lower.find(key, position);
+            if (found == std::u16string::npos) {
+                break;
+            }
+            std::size_t start = found + key.size();
+            std::size_t end = result.find(u'&', start);
+            if (end == std::u16string::npos) {
+                end = result.size();
+            }
+            std::u16string masked = MaskTicket(std::u16string_view(result).substr(start, end - start));
+            result.replace(start, end - start, masked);
+            position = start + masked.size();
+        }
+    }
+    return result;
+}
+
 }  // namespace server

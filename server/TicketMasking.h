@@ -17,5 +17,7 @@ std::u16string MaskClientName(std::u16string_view clientName, std::u16string_vie
 
 // The document with the text of every "t:TicketValue" and "TicketValue" element masked.
 std::u16string MaskTicketsInDocument(std::u16string_view document);
+// The query text with the value of every "ServiceTicket=" and "tkt=" key (any case) masked.
+std::u16string MaskTicketsInQuery(std::u16string_view query);
 
 }  // namespace server

@@ -4,6 +4,7 @@
 #include "server/ClientInfo.h"
 #include "server/EnginePool.h"
 #include "server/HTTPConnectionThread.h"
+#include "server/ServerCommands.h"
 #include "server/ServerSettings.h"
 #include "server/SocketWriter.h"
 #include "server/TranslationTexts.h"
@@ -58,9 +59,14 @@ void MoveEmailPrefixesIntoLeadingParts(std::u16string_view text, std::vector<tex
 
 }  // namespace
 
-std::u16string TranslationBackEnd::TranslateText(HTTPConnectionThread& /*connection*/, platform::Socket* /*socket*/,
+std::u16string TranslationBackEnd::TranslateText(HTTPConnectionThread& connection, platform::Socket* socket,
                                                  const std::u16string& /*requestText*/)
 {
+    // Server commands are answered before any engine is looked for.
+    if (HandleServerCommand(socket, {connection.serverCommand, connection.sourceText, connection.ticket,
+                                     connection.GetPeerAddress()})) {
+        return {};
+    }
     throw foundation::StringException(
         platform::WideToMultiByte(platform::SystemCodePage(), UnknownLanguagePairText(foundation::CurrentUiLanguage())));
 }

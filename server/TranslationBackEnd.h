@@ -27,8 +27,8 @@ public:
     // Translates the connection's prepared request (its source text as translated, languages, options and
     // server-command flag) and answers the client on *socket. Sets *socket to -1 once it sent the answer or
     // handed the socket on, and returns the text to send instead, or an empty text. requestText is the
-    // decoded request body (kept for the problem-request dump). Default: throws the localised
-    // "Translation request for unknown language pair" StringException.
+    // decoded request body (kept for the problem-request dump). Default: answers a server command; any other
+    // request throws the localised "Translation request for unknown language pair" StringException.
     virtual std::u16string TranslateText(HTTPConnectionThread& connection, platform::Socket* socket,
                                          const std::u16string& requestText);
 

@@ -4,6 +4,7 @@
 #include "server/Listener.h"
 #include "server/ServerSettings.h"
 #include "server/TextLogs.h"
+#include "server/TranslationRouteHandlers.h"
 #include "platform/StopSignals.h"
 #include "platform/TickCount.h"
 
@@ -14,6 +15,7 @@ int main()
     // Before any thread exists, so that only the waiting main thread receives the stop request.
     platform::BlockStopSignals();
     server::InstallErrorLogReporters();
+    server::InstallTranslationRouteHandlers();
     server::InstallEngineTranslationBackEnd();
     try {
         server::Listener listener;

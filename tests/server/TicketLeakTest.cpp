@@ -9,6 +9,9 @@
 #include "server/AddressLists.h"
 #include "server/ServerSettings.h"
 #include "server/TextLogs.h"
+#include "server/BrowseReply.h"
+#include "server/SocketWriter.h"
+#include "server/TranslationRouteHandlers.h"
 
 #include "Exchange.h"
 #include "foundation/RegistryPrefs.h"
@@ -85,6 +88,24 @@ protected:
     TemporaryRegistry registry_;
 };
 
+// The translation handlers, with a web-page request's page request text that carries the ticket under "tkt=".
+struct PageRequestHandlers : TranslationRouteHandlers {
+    std::optional<std::u16string> HandleTranslation(HTTPConnectionThread& connection, const std::u16string& body,
+                                                    bool) override
+    {
+        return connection.HandleTranslation(body, true, u"?src=en&trg=sq&tkt=" + kTicket + u"&url=x");
+    }
+};
+
+// A browse answer, so that the browse line is written.
+struct BrowseAnswer : BrowseReplyBuilder {
+    void BuildBrowseReply(HTTPConnectionThread& connection, platform::Socket* socket, const std::u16string&) override
+    {
+        connection.SendUtf8Reply(u"ok", false);
+        CloseClientSocket(socket);
+    }
+};
+
 // Each row writes what its part writes for a request with the ticket and answers the texts it produced
 // that do not go to a file (status texts).
 struct Writer {
@@ -152,6 +173,23 @@ TEST_F(TicketLeakTest, NoWriterShowsTheTicketInClear)
              Exchange("POST /Browse HTTP/1.0\r\n\r\n" + body);
              InstallRouteHandlers(std::make_shared<RouteHandlers>());
              return std::vector<std::string>{handlers->status};
+         }},
+        {"translation handling: start line, page request line, browse lines",
+         [&] {
+             const std::string translate =
+                 body + "<t:targetLang>sq</t:targetLang><t:sourceText>Hi</t:sourceText>";
+             InstallRouteHandlers(std::make_shared<PageRequestHandlers>());
+             Exchange("POST /Translation HTTP/1.0\r\n\r\n" + translate);
+             InstallRouteHandlers(std::make_shared<TranslationRouteHandlers>());
+             SetBrowseReplyBuilder(std::make_shared<BrowseAnswer>());
+             Exchange("POST /Browse HTTP/1.0\r\n\r\n" + body);
+             SetBrowseReplyBuilder(nullptr);
+             InstallRouteHandlers(std::make_shared<RouteHandlers>());
+             EXPECT_NE(TemporaryRegistry::ReadFile(registry_.Folder() + "/ErrorLog.txt").find("URL = ?src=en"),
+                       std::string::npos);
+             EXPECT_NE(TemporaryRegistry::ReadFile(registry_.Folder() + "/BrowsingLog.txt").find("c:Leaky]#"),
+                       std::string::npos);
+             return std::vector<std::string>{};
          }},
         {"ticket refusal of a blocked address (line and dump)",
          [&] {
