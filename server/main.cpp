@@ -2,6 +2,7 @@
 #include "server/ConnectionList.h"
 #include "server/ConnectionLoadStats.h"
 #include "server/Database.h"
+#include "server/EngineBackEnd.h"
 #include "server/ServerSetUp.h"
 #include "server/ServiceModule.h"
 #include "server/StatusPages.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     server::InstallServerSetUpHooks({.connectDatabase = [] { server::GetDBConnection(false); },
                                      .startStatsSampler = &server::ConnectionLoadStats::StartSampling});
     server::InstallTranslationRouteHandlers();
+    server::InstallEngineTranslationBackEnd();
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
