@@ -25,6 +25,13 @@ constexpr std::u16string_view kNoLinksTag = u"notranslatinglinks";
 constexpr std::u16string_view kAdPopupMark = u"document.adPopupFile = '";
 constexpr std::u16string_view kLockMark = u"lck='";
 
+// An address of a page on the web, as the server can fetch and translate it.
+bool IsPageAddress(std::u16string_view address)
+{
+    const std::u16string lowered = text::AsciiLowerCopy(address.substr(0, 8));
+    return lowered.starts_with(u"http://") || lowered.starts_with(u"https://");
+}
+
 template <std::size_t N>
 bool IsListed(const std::array<std::u16string_view, N>& list, std::u16string_view name)
 {
@@ -62,7 +69,12 @@ void MakeHrefsAbsolute(std::u16string& text, const std::u16string& baseAddress)
             break;
         }
         const std::size_t at = from + href.position;
-        const std::u16string absolute = ValueForAttribute(AbsoluteAddress(href.value, baseAddress), href.quote);
+        const std::u16string address = AbsoluteAddress(href.value, baseAddress);
+        if (!IsPageAddress(address)) {
+            from = at + href.value.size();
+            continue;
+        }
+        const std::u16string absolute = ValueForAttribute(address, href.quote);
         if (absolute != href.value) {
             text.replace(at, href.value.size(), absolute);
         }
@@ -168,8 +180,12 @@ void MarkupDoc_HTML::RewriteLink(MarkupNode& node, const std::u16string& baseAdd
         const std::u16string absolute = AbsoluteAddress(value.substr(start, end - start), baseAddress);
         value.replace(start, end - start, ValueForAttribute(ValueForAttribute(absolute, u'\''), href.quote));
     } else {
-        value = ValueForAttribute(ProxyAddress(AbsoluteAddress(value, baseAddress), pageRequest_, serverAddress),
-                                  href.quote);
+        // Mail addresses, scripts and places in the page are not pages to translate.
+        const std::u16string absolute = AbsoluteAddress(value, baseAddress);
+        if (!IsPageAddress(absolute)) {
+            return;
+        }
+        value = ValueForAttribute(ProxyAddress(absolute, pageRequest_, serverAddress), href.quote);
     }
     node.attributes.replace(href.position, href.value.size(), value);
 }
@@ -183,6 +199,9 @@ void MarkupDoc_HTML::RewriteFrameSource(MarkupNode& node, const std::u16string& 
     }
     // Without link rewriting the frame keeps showing its own page from its own site, as the other links do.
     std::u16string address = AbsoluteAddress(source.value, baseAddress);
+    if (!IsPageAddress(address)) {
+        return;
+    }
     if (rewrite) {
         address = ProxyAddress(address, pageRequest_, serverAddress);
     }
