@@ -1,5 +1,6 @@
 // The program wendlemark-server: runs the listener in the foreground until SIGTERM or SIGINT.
 #include "server/ConnectionList.h"
+#include "server/DictionaryRouteHandlers.h"
 #include "server/Listener.h"
 #include "server/ServerSettings.h"
 #include "server/TextLogs.h"
@@ -15,6 +16,7 @@ int main()
     platform::BlockStopSignals();
     server::InstallErrorLogReporters();
     server::InstallTranslationRouteHandlers();
+    server::InstallDictionaryRouteHandlers();
     try {
         server::Listener listener;
         if (listener.WaitUntilSetUp(10000) && listener.IsListening()) {
