@@ -1,4 +1,4 @@
-// Routing the dictionary commands to the connection's dictionary handlers, and the engine browse answer.
+// Routing the dictionary and engine commands to the connection's dictionary handlers, and the engine browse answer.
 #include "server/DictionaryRouteHandlers.h"
 
 #include "server/BrowseReply.h"
@@ -36,6 +36,8 @@ bool DictionaryRouteHandlers::Handle(Route route, HTTPConnectionThread& connecti
     case Route::DeleteDictionary: connection.HandleDeleteDictionary(argument); return true;
     case Route::UpdateEntry: connection.HandleUpdateEntry(argument); return true;
     case Route::PrivateCommand: connection.HandlePrivateCommand(argument); return true;
+    case Route::GetEngineName: connection.HandleGetEngineName(argument); return true;
+    case Route::GetEngineFeatures: connection.HandleGetEngineFeatures(argument); return true;
     default: return next_->Handle(route, connection, argument, flag);
     }
 }

@@ -1,4 +1,4 @@
-// The route handlers of the dictionary commands; every other route goes to the handlers they were stacked on.
+// The route handlers of the dictionary and engine commands; every other route goes to the handlers they were stacked on.
 #pragma once
 
 #include "server/RouteHandlers.h"

@@ -53,7 +53,7 @@ public:
 
     void HandleGetInstalledLanguagePairs(bool withTwoHopPairs);
 
-    // Dictionary services: each handler sends its builder's text as an XML answer.
+    // Dictionary services and engine features: each handler sends its builder's text as an XML answer.
     void HandleGetAlternateWords(const std::u16string& body);
     void HandleSetAlternateWord(const std::u16string& body);
     void HandleGetDictionaryMetaData(const std::u16string& body);
@@ -63,6 +63,8 @@ public:
     void HandleDeleteDictionary(const std::u16string& body);
     void HandleUpdateEntry(const std::u16string& body);
     void HandlePrivateCommand(const std::u16string& body);
+    void HandleGetEngineName(const std::u16string& body);
+    void HandleGetEngineFeatures(const std::u16string& body);
     // Streams the browse answer on *socket and sets *socket to -1. The browse, alternative-word and user
     // choice builders refuse an unknown pair and an engine that will not start (StringException); the
     // other dictionary builders answer empty or "Error" instead.
@@ -76,6 +78,9 @@ public:
     std::u16string BuildDeleteDictionaryReply(const std::u16string& body);
     std::u16string BuildUpdateEntryReply(const std::u16string& body);
     std::u16string BuildPrivateCommandReply(const std::u16string& body);
+    // The display name of the request's pair in its UI language; the pair's features text.
+    std::u16string GetEngineName(const std::u16string& body);
+    std::u16string BuildGetEngineFeaturesReply(const std::u16string& body);
 
     // The ticket gates of "Translation" and "ScanSentences": the client record, or InvalidTicketException
     // when the client is refused.
