@@ -1,4 +1,4 @@
-// The two feature caches as server-cache subkeys.
+// The engine features cache as a server-cache subkey.
 #include "foundation/FeatureCachePrefs.h"
 
 namespace foundation {
@@ -6,7 +6,5 @@ namespace foundation {
 EngineFeaturesCachePrefs::EngineFeaturesCachePrefs(const std::string& host) : ServerCachePrefs("EngineFeatures", host)
 {
 }
-
-HostFeaturesCachePrefs::HostFeaturesCachePrefs(const std::string& host) : ServerCachePrefs("HostFeatures", host) {}
 
 }  // namespace foundation

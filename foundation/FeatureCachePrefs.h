@@ -1,4 +1,4 @@
-// The registry caches of a host's features: the engines' features texts and the host's own version text.
+// The registry cache of a host's engine features texts (the host's version text has server/HostFeaturesCachePrefs.h).
 #pragma once
 
 #include "foundation/RegistryPrefs.h"
@@ -11,12 +11,6 @@ namespace foundation {
 class EngineFeaturesCachePrefs : public ServerCachePrefs {
 public:
     explicit EngineFeaturesCachePrefs(const std::string& host);
-};
-
-// The subkey "HostFeatures" of the host's server-cache key.
-class HostFeaturesCachePrefs : public ServerCachePrefs {
-public:
-    explicit HostFeaturesCachePrefs(const std::string& host);
 };
 
 }  // namespace foundation

@@ -207,6 +207,8 @@ bool ParseData(std::u16string_view text, std::optional<RegistryTreeValue>& value
 class Parser {
 public:
     Parser(RegistryRoot hive, RegistryTreeKey& root, RegFileError& error) : hive_(hive), root_(root), error_(error) {}
+    // Collects the paths of "[-key]" lines in their order.
+    void CollectRemovedKeys(std::vector<std::u16string>* removed) { removed_ = removed; }
 
     bool Parse(std::u16string_view text)
     {
@@ -293,6 +295,14 @@ private:
             if (components.empty()) {
                 return Fail(number, "the whole hive cannot be deleted");
             }
+            if (removed_ != nullptr) {
+                std::u16string joined;
+                for (std::u16string_view component : components) {
+                    joined += joined.empty() ? u"" : u"\\";
+                    joined += component;
+                }
+                removed_->push_back(std::move(joined));
+            }
             RegistryTreeKey* parent = &root_;
             for (std::size_t k = 0; parent != nullptr && k + 1 < components.size(); ++k) {
                 parent = parent->Find(components[k]);
@@ -356,6 +366,7 @@ private:
     RegFileError& error_;
     std::vector<std::u16string_view> lines_;
     RegistryTreeKey* current_ = nullptr;
+    std::vector<std::u16string>* removed_ = nullptr;
 };
 
 void AppendEscaped(std::u16string& out, std::u16string_view text)
@@ -468,6 +479,20 @@ bool ParseRegFile(std::string_view bytes, RegistryRoot hive, RegistryTreeKey& ro
         return false;
     }
     return Parser(hive, root, error).Parse(*text);
+}
+
+bool ParseRegScript(std::string_view bytes, RegistryRoot hive, RegistryTreeKey& root,
+                    std::vector<std::u16string>& removedKeys, RegFileError& error)
+{
+    std::optional<std::u16string> text = DecodeText(bytes);
+    if (!text) {
+        error.line = 1;
+        error.reason = "a UTF-16 file must hold an even number of bytes";
+        return false;
+    }
+    Parser parser(hive, root, error);
+    parser.CollectRemovedKeys(&removedKeys);
+    return parser.Parse(*text);
 }
 
 std::string FormatRegFile(const RegistryTreeKey& root, RegistryRoot hive)

@@ -33,4 +33,13 @@ int WaitForStopSignal()
     return signal;
 }
 
+int WaitForStopSignal(unsigned timeoutMilliseconds)
+{
+    sigset_t set = StopSet();
+    timespec timeout{static_cast<time_t>(timeoutMilliseconds / 1000),
+                     static_cast<long>(timeoutMilliseconds % 1000) * 1000000L};
+    int signal = sigtimedwait(&set, nullptr, &timeout);
+    return signal > 0 ? signal : 0;
+}
+
 }  // namespace platform

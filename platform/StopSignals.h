@@ -7,5 +7,7 @@ namespace platform {
 void BlockStopSignals();
 // Waits until a stop signal arrives and returns its number.
 int WaitForStopSignal();
+// Waits at most the given time; 0 when no stop signal arrived.
+int WaitForStopSignal(unsigned timeoutMilliseconds);
 
 }  // namespace platform

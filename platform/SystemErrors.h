@@ -22,6 +22,16 @@ inline constexpr int ERROR_NO_MORE_ITEMS = 259;
 inline constexpr int ERROR_BADDB = 1009;
 inline constexpr int ERROR_CANTWRITE = 1013;
 inline constexpr int ERROR_KEY_DELETED = 1018;
+inline constexpr int ERROR_SERVICE_REQUEST_TIMEOUT = 1053;
+inline constexpr int ERROR_SERVICE_ALREADY_RUNNING = 1056;
+inline constexpr int ERROR_INVALID_SERVICE_CONTROL = 1052;
+inline constexpr int ERROR_SERVICE_DOES_NOT_EXIST = 1060;
+inline constexpr int ERROR_SERVICE_NOT_ACTIVE = 1062;
+inline constexpr int ERROR_FAILED_SERVICE_CONTROLLER_CONNECT = 1063;
+inline constexpr int ERROR_SERVICE_EXISTS = 1073;
+inline constexpr int ERROR_INVALID_DATA = 13;
+inline constexpr int ERROR_INVALID_NAME = 123;
+inline constexpr int ERROR_SERVICE_NOT_IN_EXE = 1083;
 
 // What an existing target means to the failing call: a file created only when new reports
 // ERROR_FILE_EXISTS, a folder or named object ERROR_ALREADY_EXISTS.

@@ -5,6 +5,7 @@
 #include "server/RequestContext.h"
 #include "platform/Sockets.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,9 @@ public:
     void ParseBrowseRequest(const std::u16string& body);
 
     void HandleGetInstalledLanguagePairs(bool withTwoHopPairs);
+    // "VersionInfo.htm" and "ServiceDescription_Translator.xml": answers with a length, of type xml.
+    void HandleVersionInfo();
+    void HandleServiceDescription();
 
     // Dictionary services and engine features: each handler sends its builder's text as an XML answer.
     void HandleGetAlternateWords(const std::u16string& body);
@@ -117,8 +121,33 @@ public:
     // Loads the engine catalogue and the language identifier and empties the document-conversion folder.
     static void WarmUpServer();
 
+    // Counts the routed request in the per-command statistics (handled: a handler took it).
+    void RecordCommandStats(bool handled);
+
+    // The status pages: the page of the type (0 status, 1 reboot if bad, 2 reboot, 3 refresh), sent as an
+    // HTML answer; the process ends afterwards when the report says so. The body is not used.
+    void SendStatusPage(const std::u16string& body, int type, bool details);
+    // The page's body text and the watchdog (engine reset, connection scan, reboot decision).
+    std::string BuildStatusReport(const std::u16string& body, int type, bool& reboot, bool details);
+    // "ResetCaches": empties the caches that depend on the database and reconnects.
+    void HandleResetCaches();
+    // "Quit.htm": resets the engine caches and ends the process with exit code 1, without an answer.
+    void HandleQuit();
+    // "MinimizeMemoryUsage.htm": logs the request, resets the engine caches, answers an empty page.
+    void HandleMinimizeMemoryUsageRequest();
+
     // While request logging is on, the status text becomes the start line of the request.
     void LogRequestStart(const ClientInfo& client, std::string_view preparedText);
+
+    // The end of every translation request: the statistics, then a record in the database or, when it
+    // cannot be written there, a line in the request log. translated is false when the prepared text
+    // answered the request instead of a translation.
+    void LogRequest(const ClientInfo& client, bool translated, const std::u16string& preparedText);
+    // True when the connection was up, so that the record counts as written (also when the call failed).
+    bool LogRequestToDB(std::uint32_t elapsedMilliseconds, const ClientInfo& client);
+    // The database's id of a client name, fetched once per process; 0 while the database is down (not
+    // cached) or when the procedure failed (cached).
+    static std::int32_t AddCustomer(const std::u16string& clientName);
 
     // Read by the status page while the connection's own thread writes them.
     std::string GetStatusText() const;
@@ -130,7 +159,7 @@ public:
     void SetLogFileNames(std::string requestLog, std::string errorLog);
     std::string GetRequestLogFileName() const;
 
-    std::uint32_t GetThreadStartTick() const { return threadStartTick_; }
+    std::uint32_t GetThreadStartTick() const { return threadStartTick_.load(std::memory_order_relaxed); }
     std::uint32_t GetRequestReadTick() const { return requestReadTick_; }
     const std::string& GetPath() const { return path_; }
     const std::string& GetMethod() const { return method_; }
@@ -145,7 +174,8 @@ private:
 
     std::unique_ptr<platform::OsThread> thread_;
     Socket socket_;
-    std::uint32_t threadStartTick_ = 0;
+    // Read by the status page from other threads.
+    std::atomic<std::uint32_t> threadStartTick_{0};
     std::uint32_t requestReadTick_ = 0;
     std::string path_;
     std::string method_;

@@ -1,6 +1,7 @@
-// The default request bookkeeping: nothing is recorded.
+// The default request bookkeeping: the connection records the request (statistics, database or text log).
 #include "server/RequestLogging.h"
 
+#include "server/HTTPConnectionThread.h"
 #include "server/Replaceable.h"
 
 namespace server {
@@ -14,7 +15,11 @@ Replaceable<RequestLogger>& Slot()
 
 }  // namespace
 
-void RequestLogger::LogRequest(HTTPConnectionThread&, const ClientInfo&, bool, std::u16string_view) {}
+void RequestLogger::LogRequest(HTTPConnectionThread& connection, const ClientInfo& client, bool translated,
+                               std::u16string_view preparedText)
+{
+    connection.LogRequest(client, translated, std::u16string(preparedText));
+}
 
 std::shared_ptr<RequestLogger> CurrentRequestLogger() { return Slot().Get(); }
 void SetRequestLogger(std::shared_ptr<RequestLogger> logger) { Slot().Set(std::move(logger)); }

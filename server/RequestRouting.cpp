@@ -1,6 +1,7 @@
 // Routing a request by method and exact path, the request arguments, and turning failures into answers.
 #include "server/Answers.h"
 #include "server/HTTPConnectionThread.h"
+#include "server/EngineOptions.h"
 #include "server/InvalidTicketText.h"
 #include "server/QueryValues.h"
 #include "server/RouteHandlers.h"
@@ -84,6 +85,8 @@ void HTTPConnectionThread::ProcessRequest()
             SendErrorReply(&socket_, "", "404");
         }
     } catch (const RejectedCommandException& rejected) {
+        // The rejection leaves the dispatch by throwing; it still counts, as a command nothing handled.
+        CurrentRouteHandlers()->RecordCommandStats(*this, false);
         SendErrorReplyQuietly(&socket_, ErrorAnswerBytes(rejected.Text(), rejected.Language()), "400");
     } catch (const InvalidTicketException& refused) {
         SendErrorReplyQuietly(&socket_, ErrorAnswerBytes(refused.Text(), refused.Language()), "400");
@@ -231,6 +234,7 @@ void HTTPConnectionThread::ParseRequestArgs(const std::u16string& body)
         uiLanguageCode = uiLang;
     }
     noTickle = !GetBoolOption(u"TickleSocket", false);
+    BuildEngineOptions(*this, *this);
 }
 
 void HTTPConnectionThread::ParseBrowseRequest(const std::u16string& body)

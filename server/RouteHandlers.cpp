@@ -2,6 +2,8 @@
 #include "server/RouteHandlers.h"
 
 #include "server/EngineCatalogue.h"
+#include "server/HTTPConnectionThread.h"
+#include "server/PageHandlers.h"
 
 #include <mutex>
 
@@ -17,6 +19,27 @@ std::shared_ptr<RouteHandlers>& Installed()
 }
 
 }  // namespace
+
+bool RouteHandlers::Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument, bool /*flag*/)
+{
+    switch (route) {
+    case Route::VersionInfo:
+        connection.HandleVersionInfo();
+        return true;
+    case Route::ServiceDescription:
+        connection.HandleServiceDescription();
+        return true;
+    default: {
+        PageHandler handler = FindPageHandler(route);
+        return handler ? handler(connection, argument) : false;
+    }
+    }
+}
+
+void RouteHandlers::RecordCommandStats(HTTPConnectionThread& connection, bool handled)
+{
+    connection.RecordCommandStats(handled);
+}
 
 std::u16string RouteHandlers::GetInstalledLanguagePairsXml(bool withTwoHopPairs)
 {

@@ -42,11 +42,9 @@ class RouteHandlers {
 public:
     virtual ~RouteHandlers() = default;
 
-    virtual bool Handle(Route /*route*/, HTTPConnectionThread& /*connection*/, const std::u16string& /*argument*/,
-                        bool /*flag*/)
-    {
-        return false;
-    }
+    // By default the version page, the service description and the page handlers installed for the route (PageHandlers.h); a set that overrides this
+    // should end with a call of RouteHandlers::Handle for the routes it does not take.
+    virtual bool Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument, bool flag);
 
     // "Translation": in raw mode the answer text, which routing sends without any header; otherwise an
     // empty text once the handler has answered. No value: not handled.
@@ -56,8 +54,9 @@ public:
         return std::nullopt;
     }
 
-    // Counts the request in the per-command statistics, after routing.
-    virtual void RecordCommandStats(HTTPConnectionThread& /*connection*/, bool /*handled*/) {}
+    // Counts the request in the per-command statistics, after routing (by default the connection's
+    // RecordCommandStats).
+    virtual void RecordCommandStats(HTTPConnectionThread& connection, bool handled);
 
     // The installed language pairs as XML, with or without the two-hop pairs.
     virtual std::u16string GetInstalledLanguagePairsXml(bool withTwoHopPairs);
@@ -66,7 +65,7 @@ public:
     virtual void WarmUpServer();
 };
 
-// The handlers in force; the default set handles none of the routes above.
+// The handlers in force; the default set handles the version page, the service description and the routes whose page handlers are installed.
 std::shared_ptr<RouteHandlers> CurrentRouteHandlers();
 void InstallRouteHandlers(std::shared_ptr<RouteHandlers> handlers);
 

@@ -42,6 +42,14 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     bool Started() const { return pid_ > 0; }
+    // Waits until the process ends by itself and returns its exit code (-1 when it did not exit normally).
+    int WaitForExit()
+    {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
 private:
     pid_t pid_ = -1;

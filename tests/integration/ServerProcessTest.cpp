@@ -98,4 +98,21 @@ TEST(ServerProcess, InvalidStartTypeBecomesAutomatic)
     EXPECT_EQ(number, 1u);
 }
 
+TEST(ServerProcess, AnswersTheVersionPageAndTheServiceDescription)
+{
+    testing_support::TemporaryRegistry registry;
+    ServerKey().SetString("ServiceHost", "translate.example.org");
+    ServerProcess server;
+    ASSERT_EQ(AwaitErrorStatus(), "");
+    std::uint32_t port = 0;
+    ASSERT_TRUE(ServerKey().GetDword("ProxyPort", port));
+    std::string version = Ask(static_cast<int>(port), "GET /VersionInfo.htm HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(version.rfind("HTTP/1.0 200 OK\r\nContent-Type: text/xml", 0), 0u) << version;
+    EXPECT_NE(version.find("<BODY>\r\n<Version>"), std::string::npos) << version;
+    std::string description = Ask(static_cast<int>(port), "GET /ServiceDescription_Translator.xml HTTP/1.0\r\n\r\n");
+    EXPECT_NE(description.find("\r\n\r\n<serviceDescription "), std::string::npos) << description;
+    EXPECT_NE(description.find("<address uri=\"http://translate.example.org/\"/>"), std::string::npos) << description;
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 }  // namespace

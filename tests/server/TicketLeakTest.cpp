@@ -8,19 +8,28 @@
 #include "server/ServerSetUp.h"
 #include "server/AddressLists.h"
 #include "server/ServerSettings.h"
+#include "server/StatusPages.h"
 #include "server/TextLogs.h"
 #include "server/BrowseReply.h"
 #include "server/SocketWriter.h"
 #include "server/TranslationRouteHandlers.h"
 
 #include "Exchange.h"
+#include "LoopbackPair.h"
+#include "server/PageHandlers.h"
 #include "foundation/RegistryPrefs.h"
+#include "platform/EventLog.h"
+#include "platform/ProcessExit.h"
+#include "platform/TickCount.h"
 #include "tests/support/TemporaryRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 
 namespace server {
 namespace {
@@ -125,6 +134,93 @@ struct StatusHandlers : RouteHandlers {
     std::string status;
 };
 
+// A "Browse" connection that keeps the ticket's start line and the request until the test lets it answer.
+struct HeldBrowse : RouteHandlers {
+    bool Handle(Route route, HTTPConnectionThread& connection, const std::u16string& body, bool flag) override
+    {
+        if (route != Route::Browse) {
+            return RouteHandlers::Handle(route, connection, body, flag);
+        }
+        connection.LogRequestStart(LeakyClient(), "");
+        connection.SetRequestText(body);
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+        connection.SendUtf8Reply(u"ok", false);
+        return true;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+};
+
+std::atomic<std::uint32_t> leakTick{1000};
+std::uint32_t LeakTick() { return leakTick.load(); }
+
+// The status page's reboot block and dump of a dead connection that carried the ticket.
+std::vector<std::string> RebootWithADeadConnection()
+{
+    auto handlers = std::make_shared<HeldBrowse>();
+    InstallRouteHandlers(handlers);
+    InstallStatusPages();
+    platform::SetTickCountForTesting(&LeakTick);
+    platform::SetExitProcessForTesting([](int) {});
+    platform::SetEventSinkForTesting([](std::string_view, std::string_view) {});
+    std::string page;
+    {
+        testing::SocketPair held;
+        new HTTPConnectionThread(held.ServerEnd());
+        held.ServerEnd() = platform::INVALID_SOCKET;
+        held.ClientSends("POST /Browse HTTP/1.0\r\n\r\n" + Narrow(kBody));
+        {
+            std::unique_lock lock(handlers->mutex);
+            handlers->changed.wait(lock, [&] { return handlers->entered; });
+        }
+        leakTick += 400000;
+        testing::LoopbackPair asking;
+        new HTTPConnectionThread(asking.ServerEnd());
+        asking.ServerEnd() = platform::INVALID_SOCKET;
+        asking.ClientSends("GET /StatusAndRebootIfBad.htm HTTP/1.0\r\n\r\n");
+        asking.ClientDoneSending();
+        page = asking.ClientReceivesAll();
+        {
+            std::lock_guard lock(handlers->mutex);
+            handlers->released = true;
+        }
+        handlers->changed.notify_all();
+        held.ClientDoneSending();
+        held.ClientReceivesAll();
+    }
+    testing::AllConnectionsEnded();
+    EXPECT_NE(page.find("Service Failure being invoked!"), std::string::npos) << page;
+    EXPECT_EQ(page.find(Narrow(kSecret)), std::string::npos) << page;
+    platform::SetEventSinkForTesting({});
+    platform::SetExitProcessForTesting({});
+    platform::SetTickCountForTesting(nullptr);
+    for (Route route : {Route::StatusPage, Route::ResetCaches, Route::MinimizeMemoryUsage, Route::Quit}) {
+        InstallPageHandler(route, {});
+    }
+    InstallRouteHandlers(std::make_shared<RouteHandlers>());
+    ResetWatchdogForTesting();
+    return {};
+}
+
+// Ends "Browse" as the translation handler ends a request: once translated, once answered by a prepared text.
+struct RequestLogHandlers : RouteHandlers {
+    bool Handle(Route, HTTPConnectionThread& connection, const std::u16string&, bool) override
+    {
+        connection.sourceLang = u"en";
+        connection.targetLang = u"de";
+        connection.documentFormat = "text";
+        connection.LogRequest(LeakyClient(), true, u"");
+        connection.LogRequest(LeakyClient(), false, u"<W>refused</W>");
+        connection.SendUtf8Reply(u"ok", false);
+        return true;
+    }
+};
+
 TEST_F(TicketLeakTest, NoWriterShowsTheTicketInClear)
 {
     const ClientInfo client = LeakyClient();
@@ -191,6 +287,13 @@ TEST_F(TicketLeakTest, NoWriterShowsTheTicketInClear)
                        std::string::npos);
              return std::vector<std::string>{};
          }},
+        {"end of a request (request log and refusal line)",
+         [&] {
+             InstallRouteHandlers(std::make_shared<RequestLogHandlers>());
+             Exchange("POST /Browse HTTP/1.0\r\n\r\n" + body);
+             InstallRouteHandlers(std::make_shared<RouteHandlers>());
+             return std::vector<std::string>{};
+         }},
         {"ticket refusal of a blocked address (line and dump)",
          [&] {
              foundation::Registry key(foundation::HKEY_LOCAL_MACHINE, foundation::kServerKeyPath);
@@ -205,6 +308,7 @@ TEST_F(TicketLeakTest, NoWriterShowsTheTicketInClear)
              ResetAddressListsForTesting();
              return std::vector<std::string>{};
          }},
+        {"reboot block and dump of a dead connection", RebootWithADeadConnection},
     };
     for (const Writer& writer : writers) {
         for (const std::string& text : writer.write()) {
@@ -217,6 +321,7 @@ TEST_F(TicketLeakTest, NoWriterShowsTheTicketInClear)
     // The writers did write, with the client still recognisable.
     EXPECT_NE(TemporaryRegistry::ReadFile(registry_.Folder() + "/ErrorLog.txt").find("c:Leaky]#"), std::string::npos);
     EXPECT_TRUE(fs::exists(fs::path(registry_.Folder()) / "Logs" / "Last Input File.xml"));
+    EXPECT_NE(TemporaryRegistry::ReadFile(registry_.Folder() + "/ErrorLog.txt").find("REBOOTING at"), std::string::npos);
 }
 
 }  // namespace

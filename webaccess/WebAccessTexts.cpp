@@ -1,0 +1,86 @@
+// Message tables of the HTTP client: English serves every UI language without its own text.
+#include "webaccess/WebAccessTexts.h"
+
+#include "foundation/MessageFormat.h"
+#include "foundation/UiLanguage.h"
+
+#include <string_view>
+
+namespace webaccess {
+namespace {
+
+constexpr std::size_t kMessageBufferBytes = 1000;
+
+struct Texts {
+    std::u16string_view english;
+    std::u16string_view chinese;
+    std::u16string_view dutch;
+    std::u16string_view french;
+    std::u16string_view german;
+    std::u16string_view italian;
+    std::u16string_view portuguese;
+    std::u16string_view spanish;
+
+    std::u16string_view Current() const
+    {
+        switch (foundation::CurrentUiLanguage()) {
+        case foundation::kUiChinese: return chinese;
+        case foundation::kUiDutch: return dutch;
+        case foundation::kUiFrench: return french;
+        case foundation::kUiGerman: return german;
+        case foundation::kUiItalian: return italian;
+        case foundation::kUiPortuguese: return portuguese;
+        case foundation::kUiSpanish: return spanish;
+        default: return english;
+        }
+    }
+};
+
+constexpr Texts kNoResponse{
+    u"No response from server %s",
+    u"服务器没有翻译 %s",
+    u"Geen antwoord van de server %s",
+    u"Pas de réponse du serveur %s",
+    u"Server %s antwortet nicht",
+    u"Nessuna risposta dal server %s",
+    u"O servidor %s não responde",
+    u"El servidor %s no responde",
+};
+
+constexpr Texts kErrorConnecting{
+    u"Error connecting to %s",
+    u"错误连接 %s",
+    u"Verbindingsfout naar %s",
+    u"Erreur de connexion à %s",
+    u"Fehler beim Verbindungsaufbau mit %s",
+    u"Errore di connessione a %s",
+    u"Erro na conexão com %s",
+    u"Error al conectarse a %s",
+};
+
+constexpr Texts kUnknownError{
+    u"Unknown Error",
+    u"未知错误",
+    u"Onbekende fout",
+    u"Erreur inconnue",
+    u"Unbekannter Fehler",
+    u"Errore sconosciuto",
+    u"Erro desconhecido",
+    u"Error desconocido",
+};
+
+}  // namespace
+
+std::string NoResponseFromServerText(const std::string& host)
+{
+    return foundation::FormatMessageText(kNoResponse.Current(), {std::string_view(host)}, kMessageBufferBytes);
+}
+
+std::string ErrorConnectingText(const std::string& address)
+{
+    return foundation::FormatMessageText(kErrorConnecting.Current(), {std::string_view(address)}, kMessageBufferBytes);
+}
+
+std::string UnknownErrorText() { return foundation::FormatMessageText(kUnknownError.Current(), {}, kMessageBufferBytes); }
+
+}  // namespace webaccess
