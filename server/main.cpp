@@ -2,6 +2,7 @@
 #include "server/ConnectionList.h"
 #include "server/ConnectionLoadStats.h"
 #include "server/Database.h"
+#include "server/DictionaryRouteHandlers.h"
 #include "server/EngineBackEnd.h"
 #include "server/HtmlDocumentTranslation.h"
 #include "server/ServerSetUp.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     server::InstallServerSetUpHooks({.connectDatabase = [] { server::GetDBConnection(false); },
                                      .startStatsSampler = &server::ConnectionLoadStats::StartSampling});
     server::InstallTranslationRouteHandlers();
+    server::InstallDictionaryRouteHandlers();
     server::InstallEngineTranslationBackEnd();
     server::InstallMarkupDocumentTranslator();
 
