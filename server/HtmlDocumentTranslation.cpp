@@ -10,10 +10,7 @@
 #include "text/XMLEscaping.h"
 
 namespace server {
-namespace {
 
-// The request's account check, its refusal made XML so that it stands in the error element like the
-// engine's own error texts.
 bool CheckDocumentAccount(RequestContext& request, std::int32_t length, bool early, std::string& refusal)
 {
     std::u16string message;
@@ -24,8 +21,6 @@ bool CheckDocumentAccount(RequestContext& request, std::int32_t length, bool ear
     refusal = foundation::WideToAnsi(text::EscapeXML(message));
     return false;
 }
-
-}  // namespace
 
 void TranslateHtmlDocument(RequestContext& connection, platform::Socket* socket, std::u16string& result,
                            std::u16string& errorElement, const std::u16string& pageRequest,

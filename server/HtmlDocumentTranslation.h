@@ -25,11 +25,15 @@ void TranslateHtmlDocument(RequestContext& connection, platform::Socket* socket,
 // The text that a reader of the HTML page sees, runs of separators made one blank, cut just past the maximum.
 std::u16string ExtractHtmlText(RequestContext& connection, const std::u16string& document, std::size_t maximumLength);
 
+// The request's account check for documents, its refusal made XML so that it stands in the error element
+// like the engine's own error texts.
+bool CheckDocumentAccount(RequestContext& request, std::int32_t length, bool early, std::string& refusal);
+
 // One "HTMLErrors" element holding an "Errors" element for each text (taken as XML), or empty without texts.
 std::u16string HtmlErrorsElement(const std::vector<std::u16string>& errors);
 
-// Installs the document work with the HTML path (XML and RTF documents keep the default work); a given
-// engine call replaces the documents' own.
+// Installs the document work for HTML, XML and RTF documents; a given engine call replaces the documents'
+// own.
 void InstallMarkupDocumentTranslator(DocumentEngineCall engineCall = {});
 
 }  // namespace server
