@@ -1,6 +1,7 @@
 // Routing a request by method and exact path, the request arguments, and turning failures into answers.
 #include "server/Answers.h"
 #include "server/HTTPConnectionThread.h"
+#include "server/EngineOptions.h"
 #include "server/InvalidTicketText.h"
 #include "server/QueryValues.h"
 #include "server/RouteHandlers.h"
@@ -233,6 +234,7 @@ void HTTPConnectionThread::ParseRequestArgs(const std::u16string& body)
         uiLanguageCode = uiLang;
     }
     noTickle = !GetBoolOption(u"TickleSocket", false);
+    BuildEngineOptions(*this, *this);
 }
 
 void HTTPConnectionThread::ParseBrowseRequest(const std::u16string& body)

@@ -2,6 +2,7 @@
 #include "server/ConnectionList.h"
 #include "server/ConnectionLoadStats.h"
 #include "server/Database.h"
+#include "server/EngineBackEnd.h"
 #include "server/Listener.h"
 #include "server/ServerSetUp.h"
 #include "server/ServerSettings.h"
@@ -25,6 +26,7 @@ int main()
     server::InstallServerSetUpHooks({.connectDatabase = [] { server::GetDBConnection(false); },
                                      .startStatsSampler = &server::ConnectionLoadStats::StartSampling});
     server::InstallTranslationRouteHandlers();
+    server::InstallEngineTranslationBackEnd();
     try {
         server::Listener listener;
         if (listener.WaitUntilSetUp(10000) && listener.IsListening()) {
