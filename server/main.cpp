@@ -2,10 +2,12 @@
 #include "server/ConnectionList.h"
 #include "server/ConnectionLoadStats.h"
 #include "server/Database.h"
+#include "server/DatabaseTranslationCache.h"
 #include "server/EngineBackEnd.h"
 #include "server/Listener.h"
 #include "server/ServerSetUp.h"
 #include "server/ServerSettings.h"
+#include "server/SoapAccounts.h"
 #include "server/StatusPages.h"
 #include "server/TextLogs.h"
 #include "server/TranslationRouteHandlers.h"
@@ -27,6 +29,8 @@ int main()
                                      .startStatsSampler = &server::ConnectionLoadStats::StartSampling});
     server::InstallTranslationRouteHandlers();
     server::InstallEngineTranslationBackEnd();
+    server::InstallSoapAccounts();
+    server::InstallDatabaseTranslationCache();
     try {
         server::Listener listener;
         if (listener.WaitUntilSetUp(10000) && listener.IsListening()) {
