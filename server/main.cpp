@@ -2,11 +2,13 @@
 #include "server/ConnectionList.h"
 #include "server/ConnectionLoadStats.h"
 #include "server/Database.h"
+#include "server/DatabaseTranslationCache.h"
 #include "server/DictionaryRouteHandlers.h"
 #include "server/EngineBackEnd.h"
 #include "server/HtmlDocumentTranslation.h"
 #include "server/ServerSetUp.h"
 #include "server/ServiceModule.h"
+#include "server/SoapAccounts.h"
 #include "server/StatusPages.h"
 #include "server/TextLogs.h"
 #include "server/TranslationRouteHandlers.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     server::InstallDictionaryRouteHandlers();
     server::InstallEngineTranslationBackEnd();
     server::InstallMarkupDocumentTranslator();
+    server::InstallSoapAccounts();
+    server::InstallDatabaseTranslationCache();
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
