@@ -325,13 +325,14 @@ int HiveFile::Write(const std::function<int(RegistryTreeKey& root, bool& changed
 
 HiveFile& HiveFor(RegistryRoot root)
 {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<HiveFile>> hives;
+    // Never destroyed: threads that outlive main (engine callbacks, parked workers) may still read settings.
+    static auto* mutex = new std::mutex;
+    static auto* hives = new std::map<std::string, std::unique_ptr<HiveFile>>;
     RegistryRoot stored = root == HKEY_CURRENT_USER ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
     std::string folder = RegistryFolder();
     std::string name = folder + (stored == HKEY_CURRENT_USER ? "\nU" : "\nM");
-    std::lock_guard lock(mutex);
-    auto& hive = hives[name];
+    std::lock_guard lock(*mutex);
+    auto& hive = (*hives)[name];
     if (!hive) {
         hive = std::make_unique<HiveFile>(stored, folder);
     }
