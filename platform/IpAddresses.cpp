@@ -81,6 +81,8 @@ bool IsPublic6(const unsigned char* b)
     return !(b[0] == 0x20 && b[1] == 0x01 && b[2] == 0x0D && b[3] == 0xB8);
 }
 
+bool IsThisMachine4(std::uint32_t address) { return (address >> 24) == 127 || (address >> 24) == 0; }
+
 }  // namespace
 
 bool IsPublicInternetAddress(std::string_view numericAddress)
@@ -93,6 +95,29 @@ bool IsPublicInternetAddress(std::string_view numericAddress)
     in6_addr v6{};
     if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
         return IsPublic6(v6.s6_addr);
+    }
+    return false;
+}
+
+bool IsThisMachineAddress(std::string_view numericAddress)
+{
+    const std::string text(numericAddress);
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+        return IsThisMachine4(ntohl(v4.s_addr));
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
+        const unsigned char* b = v6.s6_addr;
+        bool zeroTo10 = true;
+        for (int i = 0; i < 10; ++i) {
+            zeroTo10 = zeroTo10 && b[i] == 0;
+        }
+        if (zeroTo10 && b[10] == 0xFF && b[11] == 0xFF) {
+            return IsThisMachine4(Embedded4(b));
+        }
+        bool zeroTo15 = zeroTo10 && b[10] == 0 && b[11] == 0 && b[12] == 0 && b[13] == 0 && b[14] == 0;
+        return zeroTo15 && (b[15] == 0 || b[15] == 1);
     }
     return false;
 }

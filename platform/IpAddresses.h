@@ -12,4 +12,8 @@ namespace platform {
 // that is no numeric address.
 bool IsPublicInternetAddress(std::string_view numericAddress);
 
+// True for an address that reaches this machine itself: loopback (127.0.0.0/8, ::1, and their IPv4-mapped
+// form) and the unspecified address (0.0.0.0, ::), which connects to this machine too.
+bool IsThisMachineAddress(std::string_view numericAddress);
+
 }  // namespace platform

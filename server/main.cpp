@@ -9,6 +9,7 @@
 #include "server/StatusPages.h"
 #include "server/TextLogs.h"
 #include "server/TranslationRouteHandlers.h"
+#include "server/WebPageRouteHandlers.h"
 #include "platform/ServiceManager.h"
 #include "platform/StopSignals.h"
 #include "platform/TickCount.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     server::InstallServerSetUpHooks({.connectDatabase = [] { server::GetDBConnection(false); },
                                      .startStatsSampler = &server::ConnectionLoadStats::StartSampling});
     server::InstallTranslationRouteHandlers();
+    server::InstallWebPageRouteHandlers();
     server::InstallEngineTranslationBackEnd();
     server::InstallMarkupDocumentTranslator();
 

@@ -57,4 +57,14 @@ TEST(IpAddresses, PublicAndNonPublicRanges)
     }
 }
 
+TEST(IpAddresses, AddressesOfThisMachine)
+{
+    for (const char* address : {"127.0.0.1", "127.1.2.3", "0.0.0.0", "::1", "::", "::ffff:127.0.0.1"}) {
+        EXPECT_TRUE(platform::IsThisMachineAddress(address)) << address;
+    }
+    for (const char* address : {"10.0.0.1", "192.168.1.1", "93.184.216.34", "::2", "fe80::1", "localhost"}) {
+        EXPECT_FALSE(platform::IsThisMachineAddress(address)) << address;
+    }
+}
+
 }  // namespace
