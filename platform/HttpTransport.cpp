@@ -6,7 +6,10 @@
 #include "platform/InternetErrors.h"
 #include "platform/TickCount.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -116,6 +119,7 @@ struct HttpSession::Shared {
     std::atomic<std::uint32_t> dataSendTimeout{0};
 
     std::mutex mutex;
+    HttpPeerFilter peerFilter;
     bool cancelled = false;
     std::set<HttpRequest::Impl*> open;
 };
@@ -128,6 +132,7 @@ struct HttpRequest::Impl {
     bool direct = false;
     std::uint32_t dataSendTimeout = 0;
     HttpServer login;
+    HttpPeerFilter peerFilter;
     std::string proxyUserName;
     std::string proxyPassword;
 
@@ -161,6 +166,7 @@ struct HttpRequest::Impl {
         easy = curl_easy_init();
         multi = curl_multi_init();
         std::lock_guard<std::mutex> lock(session->mutex);
+        peerFilter = session->peerFilter;
         if (session->cancelled) {
             cancelled = true;
         }
@@ -187,6 +193,29 @@ struct HttpRequest::Impl {
         if (multi != nullptr) {
             curl_multi_wakeup(multi);
         }
+    }
+
+    // Opens the socket of a connection that the peer filter allows; a refused one fails the connect.
+    static curl_socket_t OnOpenSocket(void* self, curlsocktype, curl_sockaddr* peer)
+    {
+        auto* impl = static_cast<Impl*>(self);
+        char text[INET6_ADDRSTRLEN] = {};
+        int port = 0;
+        if (peer->family == AF_INET && peer->addrlen >= sizeof(sockaddr_in)) {
+            const auto* v4 = reinterpret_cast<const sockaddr_in*>(&peer->addr);
+            inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+            port = ntohs(v4->sin_port);
+        } else if (peer->family == AF_INET6 && peer->addrlen >= sizeof(sockaddr_in6)) {
+            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&peer->addr);
+            inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+            port = ntohs(v6->sin6_port);
+        } else {
+            return CURL_SOCKET_BAD;
+        }
+        if (!impl->peerFilter(text, port)) {
+            return CURL_SOCKET_BAD;
+        }
+        return ::socket(peer->family, peer->socktype | SOCK_CLOEXEC, peer->protocol);
     }
 
     static std::size_t OnHeader(char* bytes, std::size_t, std::size_t count, void* self)
@@ -358,6 +387,10 @@ struct HttpRequest::Impl {
         if (direct) {
             curl_easy_setopt(easy, CURLOPT_PROXY, "");
         }
+        if (peerFilter) {
+            curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Impl::OnOpenSocket);
+            curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+        }
         if (!proxyUserName.empty()) {
             curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxyUserName.c_str());
             curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxyPassword.c_str());
@@ -446,6 +479,12 @@ HttpSession::~HttpSession() = default;
 void HttpSession::SetDirect() { shared_->direct = true; }
 
 void HttpSession::SetDataSendTimeout(std::uint32_t milliseconds) { shared_->dataSendTimeout = milliseconds; }
+
+void HttpSession::SetPeerFilter(HttpPeerFilter filter)
+{
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->peerFilter = std::move(filter);
+}
 
 std::unique_ptr<HttpConnection> HttpSession::Connect(const HttpServer& server, int* error)
 {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ inline constexpr int kHttpMaxRedirects = 10;
 
 class HttpRequest;
 class HttpConnection;
+
+// Judges the numeric address (IPv4 or IPv6 text) and port that a request is about to connect to; false
+// refuses the connection, which then fails with ERROR_INTERNET_CANNOT_CONNECT.
+using HttpPeerFilter = std::function<bool(const std::string& address, int port)>;
 
 // Where the requests of one connection go, and the login sent with them (Basic, only when a user name is set).
 struct HttpServer {
@@ -46,6 +51,9 @@ public:
     void SetDirect();
     // A request body whose upload makes no progress for this long fails with ERROR_INTERNET_TIMEOUT.
     void SetDataSendTimeout(std::uint32_t milliseconds);
+    // Every connection that the requests opened after this call make (to a proxy, to the server, after each
+    // redirect) is judged by the filter first. An empty filter allows every connection.
+    void SetPeerFilter(HttpPeerFilter filter);
 
     // Checks the server's host and port; null with the error number when they cannot name a server.
     std::unique_ptr<HttpConnection> Connect(const HttpServer& server, int* error);

@@ -53,6 +53,9 @@ public:
     void ParseBrowseRequest(const std::u16string& body);
 
     void HandleGetInstalledLanguagePairs(bool withTwoHopPairs);
+    // A GET whose path (after its "/") begins with "?": fetches the page that the query names, translates
+    // it as an HTML document and answers the translated page; closes the connection.
+    void HandleTranslateWebPage(const std::u16string& path);
     // "VersionInfo.htm" and "ServiceDescription_Translator.xml": answers with a length, of type xml.
     void HandleVersionInfo();
     void HandleServiceDescription();

@@ -1,6 +1,8 @@
 // Query-argument lookup, the option element, element texts by text search and XML unescaping.
 #include "server/QueryValues.h"
 
+#include "webaccess/TranslateRequest.h"
+
 #include <cstdint>
 
 namespace server {
@@ -81,12 +83,7 @@ std::u16string GetQueryValue(std::u16string_view key, std::u16string_view query,
 
 std::u16string FormatOptionElement(std::u16string_view name, std::u16string_view value)
 {
-    std::u16string element = u"<t:Option Name=\"";
-    element += name;
-    element += u"\">";
-    element += value;
-    element += u"</t:Option>";
-    return element;
+    return webaccess::FormatOptionElement(name, value);
 }
 
 std::string GetElementText(std::string_view document, std::string_view name, int* position)

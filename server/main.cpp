@@ -12,6 +12,7 @@
 #include "server/StatusPages.h"
 #include "server/TextLogs.h"
 #include "server/TranslationRouteHandlers.h"
+#include "server/WebPageRouteHandlers.h"
 #include "platform/ServiceManager.h"
 #include "platform/StopSignals.h"
 #include "platform/TickCount.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
                                      .startStatsSampler = &server::ConnectionLoadStats::StartSampling});
     server::InstallTranslationRouteHandlers();
     server::InstallDictionaryRouteHandlers();
+    server::InstallWebPageRouteHandlers();
     server::InstallEngineTranslationBackEnd();
     server::InstallMarkupDocumentTranslator();
     server::InstallSoapAccounts();

@@ -20,10 +20,11 @@ constexpr std::uint64_t kLongestLimit = platform::INFINITE - 1;
 
 }  // namespace
 
-HttpReadURLThread::HttpReadURLThread(std::string url, bool reload)
+HttpReadURLThread::HttpReadURLThread(std::string url, bool reload, platform::HttpPeerFilter peerFilter)
     : url_(std::move(url)), reload_(reload), session_(std::make_unique<InternetSession>()),
       uiLanguage_(foundation::CurrentUiLanguage())
 {
+    session_->SetPeerFilter(std::move(peerFilter));
 }
 
 HttpReadURLThread::~HttpReadURLThread() = default;
@@ -111,10 +112,13 @@ void SendRequestWithTimeout(const std::string& body, const std::string& url, pla
                              SendTimeLimit(body.size(), timeoutMilliseconds));
 }
 
-std::string FetchURLWithTimeout(const std::string& url, bool reload, std::uint32_t timeoutMilliseconds)
+std::string FetchURLWithTimeout(const std::string& url, bool reload, std::uint32_t timeoutMilliseconds,
+                                platform::HttpPeerFilter peerFilter)
 {
     try {
-        HttpReadURLWaiter waiter(ThreadUse<HttpReadURLThread>(new HttpReadURLThread(url, reload)), timeoutMilliseconds);
+        HttpReadURLWaiter waiter(
+            ThreadUse<HttpReadURLThread>(new HttpReadURLThread(url, reload, std::move(peerFilter))),
+            timeoutMilliseconds);
         return std::move(waiter.Result());
     } catch (...) {
         return {};

@@ -26,7 +26,8 @@ using ThreadUse = std::unique_ptr<Worker, ReleaseThreadUse<Worker>>;
 // waiter never touches the caller's session. Failures leave the result empty.
 class HttpReadURLThread : public foundation::Thread {
 public:
-    HttpReadURLThread(std::string url, bool reload);
+    // peerFilter: judges every connection of the fetch (see platform::HttpSession::SetPeerFilter).
+    HttpReadURLThread(std::string url, bool reload, platform::HttpPeerFilter peerFilter = {});
     ~HttpReadURLThread() override;
 
     // From the waiter: stops the fetch early; its result is no longer wanted.
@@ -101,6 +102,7 @@ void SendRequestWithTimeout(const std::string& body, const std::string& url, pla
                             int timeoutMilliseconds);
 
 // The bytes of an address fetched within the limit; empty when it fails or takes longer. Never throws.
-std::string FetchURLWithTimeout(const std::string& url, bool reload, std::uint32_t timeoutMilliseconds);
+std::string FetchURLWithTimeout(const std::string& url, bool reload, std::uint32_t timeoutMilliseconds,
+                                platform::HttpPeerFilter peerFilter = {});
 
 }  // namespace webaccess

@@ -67,10 +67,19 @@ bool InternetSession::Open()
     DialIfOffline();
     internet_ = std::make_unique<platform::HttpSession>(kSessionAgent);
     internet_->SetDataSendTimeout(kDataSendTimeoutMilliseconds);
+    internet_->SetPeerFilter(peerFilter_);
     if (IsLocalInstallation()) {
         internet_->SetDirect();
     }
     return true;
+}
+
+void InternetSession::SetPeerFilter(platform::HttpPeerFilter filter)
+{
+    peerFilter_ = std::move(filter);
+    if (internet_) {
+        internet_->SetPeerFilter(peerFilter_);
+    }
 }
 
 void InternetSession::DialIfOffline()
@@ -137,6 +146,10 @@ std::string InternetSession::ReadAll(platform::HttpRequest& handle)
 std::string InternetSession::GetURL(const std::string& address, bool reload, int timeoutMilliseconds)
 {
     if (address.starts_with("file:///")) {
+        if (peerFilter_) {
+            // A session that must judge where it goes reads nothing of this machine's own.
+            return {};
+        }
         // The path is absolute: what follows "file://".
         try {
             return foundation::ConvertToNarrow(
@@ -147,7 +160,7 @@ std::string InternetSession::GetURL(const std::string& address, bool reload, int
         }
     }
     if (timeoutMilliseconds != -1) {
-        return FetchURLWithTimeout(address, reload, static_cast<std::uint32_t>(timeoutMilliseconds));
+        return FetchURLWithTimeout(address, reload, static_cast<std::uint32_t>(timeoutMilliseconds), peerFilter_);
     }
     if (!Open()) {
         return {};

@@ -28,6 +28,9 @@ public:
     InternetSession& operator=(const InternetSession&) = delete;
 
     bool Open();
+    // Every connection that this session's requests and fetches open from now on is judged by the filter
+    // (see platform::HttpSession::SetPeerFilter); local files are not read while a filter is set.
+    void SetPeerFilter(platform::HttpPeerFilter filter);
     void DialIfOffline();
     bool EnsureConnected();
     bool Connect(const std::string& address);
@@ -54,6 +57,7 @@ public:
 private:
     std::unique_ptr<platform::HttpSession> internet_;
     std::unique_ptr<platform::HttpConnection> connect_;
+    platform::HttpPeerFilter peerFilter_;
     std::string host_;
     std::string userName_;
     std::string password_;
