@@ -39,28 +39,44 @@ private:
     testing_support::TemporaryRegistry registry_;
 };
 
+// A status listener installed for one test, keeping what it was asked to show.
 class StatusRecorder {
 public:
-    StatusRecorder()
-    {
-        SetStatusReportHandler([this](int level, const std::string& text) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            reports_.emplace_back(level, text);
-        });
-    }
-    ~StatusRecorder() { SetStatusReportHandler({}); }
+    StatusRecorder() : listener_(std::make_shared<Listener>()) { previous_ = SetStatusListener(listener_); }
+    ~StatusRecorder() { SetStatusListener(previous_); }
     StatusRecorder(const StatusRecorder&) = delete;
     StatusRecorder& operator=(const StatusRecorder&) = delete;
 
     std::vector<std::pair<int, std::string>> TakeReports()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return std::exchange(reports_, {});
+        std::lock_guard<std::mutex> lock(listener_->mutex);
+        return std::exchange(listener_->reports, {});
+    }
+    int Clears()
+    {
+        std::lock_guard<std::mutex> lock(listener_->mutex);
+        return listener_->clears;
     }
 
 private:
-    std::mutex mutex_;
-    std::vector<std::pair<int, std::string>> reports_;
+    struct Listener : StatusListener {
+        std::mutex mutex;
+        std::vector<std::pair<int, std::string>> reports;
+        int clears = 0;
+
+        void ClearStatus() override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++clears;
+        }
+        void ShowStatus(int level, const std::string& text) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            reports.emplace_back(level, text);
+        }
+    };
+    std::shared_ptr<Listener> listener_;
+    std::shared_ptr<StatusListener> previous_;
 };
 
 // A tick count stepped by hand.
