@@ -3,6 +3,7 @@
 #include "server/ConnectionLoadStats.h"
 #include "server/Database.h"
 #include "server/EngineBackEnd.h"
+#include "server/OutsideServiceHandlers.h"
 #include "server/ServerSetUp.h"
 #include "server/ServiceModule.h"
 #include "server/StatusPages.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
                                      .startStatsSampler = &server::ConnectionLoadStats::StartSampling});
     server::InstallTranslationRouteHandlers();
     server::InstallEngineTranslationBackEnd();
+    server::InstallOutsideTranslationServices();
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
