@@ -34,20 +34,6 @@ std::string BuildGoogleTranslatePath(std::string_view key, std::string_view utf8
     return path;
 }
 
-std::string MaskGoogleKey(std::string_view path)
-{
-    std::string masked(path);
-    for (std::size_t at = masked.find("key="); at != std::string::npos; at = masked.find("key=", at + 1)) {
-        if (at != 0 && masked[at - 1] != '?' && masked[at - 1] != '&') {
-            continue;
-        }
-        const std::size_t value = at + 4;
-        const std::size_t end = masked.find('&', value);
-        masked.replace(value, (end == std::string::npos ? masked.size() : end) - value, "***");
-    }
-    return masked;
-}
-
 std::u16string ReadGoogleTranslation(std::u16string_view answer, std::u16string_view source)
 {
     if (answer.empty()) {

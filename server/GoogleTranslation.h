@@ -13,9 +13,6 @@ namespace server {
 std::string BuildGoogleTranslatePath(std::string_view key, std::string_view utf8Text, std::string_view utf8Source,
                                      std::string_view utf8Target);
 
-// The path with the value of its "key" parameter replaced by "***", fit for a log line.
-std::string MaskGoogleKey(std::string_view path);
-
 // The "translatedText" of the first translation in a service answer, with its entity references
 // decoded; the source text itself when the answer is empty, not JSON or without a translated text.
 std::u16string ReadGoogleTranslation(std::u16string_view answer, std::u16string_view source);
