@@ -29,6 +29,11 @@ std::u16string TooLong(std::int32_t length, std::int32_t maximum)
 
 }  // namespace
 
+bool HasAccountExpired(const SoapAccountInfo& info)
+{
+    return !info.expiryDate.empty() && foundation::ReformatDateString(info.expiryDate) < foundation::TodayDateString();
+}
+
 SoapAccountInfo AccountRecords::GetSoapAccountInfo(std::int32_t /*account*/) { return {}; }
 
 bool AccountRecords::RequestSoapAccountTranslation(std::int32_t /*account*/, std::int32_t /*length*/,
@@ -96,7 +101,7 @@ bool CheckAccountAllowance(const text::TranslationRequest& request, bool serverC
         message = AccountPairNotAllowedText(language);
         return false;
     }
-    if (!info.expiryDate.empty() && foundation::ReformatDateString(info.expiryDate) < foundation::TodayDateString()) {
+    if (HasAccountExpired(info)) {
         message = FillMessageTemplate(AccountExpiredText(language),
                                       {platform::MultiByteToWide(platform::SystemCodePage(), info.expiryDate)});
         return false;

@@ -22,6 +22,9 @@ struct SoapAccountInfo {
     std::int32_t maximumRequestSize = 0;  // characters; -1 when not configured, 0 in a record not loaded
 };
 
+// Whether the record's expiry date lies before today. A date that cannot be read counts as passed.
+bool HasAccountExpired(const SoapAccountInfo& info);
+
 // Where account records come from. The default answers as a server whose database is down: every record is
 // empty and nothing is counted.
 class AccountRecords {

@@ -13,6 +13,7 @@
 #include "server/LogLines.h"
 #include "server/ObjectCreation.h"
 #include "server/PassThruSink.h"
+#include "server/ScopedOptionOverride.h"
 #include "server/SocketTranslationSink.h"
 #include "server/SocketWriter.h"
 #include "server/TextLogs.h"
@@ -25,34 +26,6 @@ namespace server {
 namespace {
 
 using platform::INVALID_SOCKET;
-
-// Sets one option for the duration of a call and puts the former value back, options text rewritten.
-class OptionOverride {
-public:
-    OptionOverride(text::TranslationRequest& request, std::u16string name, std::u16string_view value,
-                   std::u16string_view defaultValue, bool skip)
-        : request_(request), name_(std::move(name)), skip_(skip)
-    {
-        if (!skip_) {
-            saved_ = request_.GetOptionOrDefault(name_, defaultValue);
-            request_.SetOption(name_, value, true);
-        }
-    }
-    ~OptionOverride()
-    {
-        if (!skip_) {
-            request_.SetOption(name_, saved_, true);
-        }
-    }
-    OptionOverride(const OptionOverride&) = delete;
-    OptionOverride& operator=(const OptionOverride&) = delete;
-
-private:
-    text::TranslationRequest& request_;
-    std::u16string name_;
-    std::u16string saved_;
-    bool skip_;
-};
 
 platform::ComPtr<platform::ITranslationEngine> CreateEngine(const std::u16string& progId)
 {
@@ -233,7 +206,7 @@ bool TranslateWithCache(RequestContext& request, Socket* clientSocket, Socket ke
                         const std::u16string& sourceText, std::u16string& out)
 {
     out.clear();
-    OptionOverride encryptOff(request, u"Encrypt", u"0", u"0", keepEncrypt);
+    ScopedOptionOverride encryptOff(request, u"Encrypt", u"0", u"0", keepEncrypt);
     Socket noSocket = INVALID_SOCKET;
     if (clientSocket == nullptr) {
         clientSocket = &noSocket;

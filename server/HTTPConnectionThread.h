@@ -57,6 +57,35 @@ public:
     void HandleVersionInfo();
     void HandleServiceDescription();
 
+    // Dictionary services and engine features: each handler sends its builder's text as an XML answer.
+    void HandleGetAlternateWords(const std::u16string& body);
+    void HandleSetAlternateWord(const std::u16string& body);
+    void HandleGetDictionaryMetaData(const std::u16string& body);
+    void HandleGetFieldUINames(const std::u16string& body);
+    void HandleGetDictionaryInfo(const std::u16string& body);
+    void HandleCreateDictionary(const std::u16string& body);
+    void HandleDeleteDictionary(const std::u16string& body);
+    void HandleUpdateEntry(const std::u16string& body);
+    void HandlePrivateCommand(const std::u16string& body);
+    void HandleGetEngineName(const std::u16string& body);
+    void HandleGetEngineFeatures(const std::u16string& body);
+    // Streams the browse answer on *socket and sets *socket to -1. The browse, alternative-word and user
+    // choice builders refuse an unknown pair and an engine that will not start (StringException); the
+    // other dictionary builders answer empty or "Error" instead.
+    void BuildBrowseReply(Socket* socket, const std::u16string& body);
+    std::u16string BuildGetAlternateWordsReply(const std::u16string& body);
+    std::u16string BuildSetAlternateWordReply(const std::u16string& body);
+    std::u16string BuildGetDictionaryMetaDataReply(const std::u16string& body);
+    std::u16string BuildGetFieldUINamesReply(const std::u16string& body);
+    std::u16string BuildGetDictionaryInfoReply(const std::u16string& body);
+    std::u16string BuildCreateDictionaryReply(const std::u16string& body);
+    std::u16string BuildDeleteDictionaryReply(const std::u16string& body);
+    std::u16string BuildUpdateEntryReply(const std::u16string& body);
+    std::u16string BuildPrivateCommandReply(const std::u16string& body);
+    // The display name of the request's pair in its UI language; the pair's features text.
+    std::u16string GetEngineName(const std::u16string& body);
+    std::u16string BuildGetEngineFeaturesReply(const std::u16string& body);
+
     // The ticket gates of "Translation" and "ScanSentences": the client record, or InvalidTicketException
     // when the client is refused.
     bool CheckServiceTicket(ClientInfo& client) const;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Sockets.h"
-#include "server/DocumentTranslator.h"
+#include "server/DocumentEngineCall.h"
 #include "server/MarkupDocTextEncoding.h"
 #include "server/MarkupNode.h"
 #include "server/RequestContext.h"
@@ -58,7 +58,7 @@ public:
 
     // Replace the engine call and the account check (by default TranslateDocumentWithEngine and
     // AllowEveryAccount).
-    void SetTranslator(DocumentTranslator translator) { translator_ = std::move(translator); }
+    void SetTranslator(DocumentEngineCall translator) { translator_ = std::move(translator); }
     void SetAccountCheck(AccountAllowanceCheck check) { accountCheck_ = std::move(check); }
 
     // Sends one keep-alive blank when more than this many milliseconds passed since the last one.
@@ -109,7 +109,7 @@ protected:
     bool nothingToTranslate_ = false;
     std::map<std::int32_t, SentenceTokenRanges> tokenCache_;  // by sentence start
     std::vector<std::u16string> errors_;
-    DocumentTranslator translator_ = TranslateDocumentWithEngine;
+    DocumentEngineCall translator_ = TranslateDocumentWithEngine;
     AccountAllowanceCheck accountCheck_ = AllowEveryAccount;
 };
 

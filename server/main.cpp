@@ -2,10 +2,14 @@
 #include "server/ConnectionList.h"
 #include "server/ConnectionLoadStats.h"
 #include "server/Database.h"
+#include "server/DatabaseTranslationCache.h"
+#include "server/DictionaryRouteHandlers.h"
 #include "server/EngineBackEnd.h"
+#include "server/HtmlDocumentTranslation.h"
 #include "server/OutsideServiceHandlers.h"
 #include "server/ServerSetUp.h"
 #include "server/ServiceModule.h"
+#include "server/SoapAccounts.h"
 #include "server/StatusPages.h"
 #include "server/TextLogs.h"
 #include "server/TranslationRouteHandlers.h"
@@ -27,7 +31,11 @@ int main(int argc, char** argv)
     server::InstallServerSetUpHooks({.connectDatabase = [] { server::GetDBConnection(false); },
                                      .startStatsSampler = &server::ConnectionLoadStats::StartSampling});
     server::InstallTranslationRouteHandlers();
+    server::InstallDictionaryRouteHandlers();
     server::InstallEngineTranslationBackEnd();
+    server::InstallMarkupDocumentTranslator();
+    server::InstallSoapAccounts();
+    server::InstallDatabaseTranslationCache();
     server::InstallOutsideTranslationServices();
 
     std::string commandLine;

@@ -1,4 +1,5 @@
 // The sample engine's objects, its class factory and the exported entry point and live-object count.
+#include "engines/sample/SampleDictionary.h"
 #include "engines/sample/SampleEngineClasses.h"
 #include "engines/sample/SampleText.h"
 
@@ -13,6 +14,46 @@ using namespace platform;
 namespace {
 
 std::atomic<long> liveObjects{0};
+std::atomic<long> featureQueries{0};
+
+std::u16string Widen(const char* text)
+{
+    std::string narrow(text);
+    return std::u16string(narrow.begin(), narrow.end());
+}
+
+// Digits only, at most the maximum; anything else gives the default.
+int SmallNumber(const std::u16string& text, int defaultValue, int maximum)
+{
+    if (text.empty() || text.size() > 5) {
+        return defaultValue;
+    }
+    int value = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9') {
+            return defaultValue;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    return value > maximum ? maximum : value;
+}
+
+HRESULT Answer(BSTR* result, const std::u16string& text)
+{
+    if (result == nullptr) {
+        return E_POINTER;
+    }
+    *result = SysAllocString(text);
+    return *result == nullptr ? E_OUTOFMEMORY : S_OK;
+}
+
+HRESULT Refuse(BSTR* result, HRESULT error)
+{
+    if (result != nullptr) {
+        *result = nullptr;
+    }
+    return error;
+}
 
 // Reads the next chunk: empty S_OK answers mean "not yet", so the engine asks again after a pause.
 bool NextChunk(ITranslationSource* source, std::u16string& chunk)
@@ -30,9 +71,19 @@ bool NextChunk(ITranslationSource* source, std::u16string& chunk)
     }
 }
 
-class Engine final : public DispatchWithoutTypeInfo<ITranslationEngine> {
+bool HasDictionary(Mode mode)
+{
+    return mode == Mode::Dictionary || mode == Mode::DictionaryB || mode == Mode::DictionaryFails;
+}
+
+// One object per class serves the engine interface and, for the dictionary classes, the dictionary.
+class Engine final : public DispatchWithoutTypeInfo<ITranslationEngine>,
+                     public DispatchWithoutTypeInfo<IQVSDictionaryBrowsing> {
 public:
-    explicit Engine(const SampleClass& sampleClass) : class_(sampleClass) { ++liveObjects; }
+    explicit Engine(const SampleClass& sampleClass) : class_(sampleClass), name_(Widen(sampleClass.name))
+    {
+        ++liveObjects;
+    }
 
     HRESULT QueryInterface(const IID& iid, void** object) override
     {
@@ -41,9 +92,11 @@ public:
         }
         *object = nullptr;
         if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            *object = static_cast<IDispatch*>(this);
+            *object = static_cast<IDispatch*>(static_cast<ITranslationEngine*>(this));
         } else if (iid == IID_ITranslationEngine && class_.mode != Mode::NoInterface) {
             *object = static_cast<ITranslationEngine*>(this);
+        } else if (iid == IID_IQVSDictionaryBrowsing && HasDictionary(class_.mode)) {
+            *object = static_cast<IQVSDictionaryBrowsing*>(this);
         } else {
             return E_NOINTERFACE;
         }
@@ -60,12 +113,20 @@ public:
         return left;
     }
 
-    HRESULT GetFeatures(BSTR, BSTR* features) override
+    HRESULT GetFeatures(BSTR options, BSTR* features) override
     {
-        if (features != nullptr) {
-            *features = nullptr;
+        if (class_.mode == Mode::DictionaryFails) {
+            return Refuse(features, E_FAIL);
         }
-        return E_NOTIMPL;
+        if (class_.mode != Mode::Dictionary && class_.mode != Mode::DictionaryB) {
+            return Refuse(features, E_NOTIMPL);
+        }
+        ++featureQueries;
+        std::u16string text = BstrToText(options);
+        bool first = class_.mode == Mode::Dictionary;
+        return Answer(features, FeaturesText(first ? u"S" : u"I", first ? u"E" : u"B",
+                                             OptionValue(text, u"SourceLanguage"),
+                                             OptionValue(text, u"TranslationLanguage"), UserDictionaries(name_)));
     }
 
     HRESULT Translate(BSTR options, ITranslationSource* source, ITranslationSink* sink) override
@@ -100,20 +161,104 @@ public:
 
     HRESULT Reserved() override { return E_NOTIMPL; }
 
-    HRESULT GetAlternatives(BSTR, BSTR, BSTR* result) override
+    HRESULT GetAlternatives(BSTR, BSTR request, BSTR* result) override
     {
-        if (result != nullptr) {
-            *result = nullptr;
+        if (!HasDictionary(class_.mode)) {
+            return Refuse(result, E_NOTIMPL);
         }
-        return E_NOTIMPL;
+        if (class_.mode == Mode::DictionaryFails) {
+            return Refuse(result, E_FAIL);
+        }
+        return Answer(result, Echo(name_, BstrToText(request)));
     }
 
-    HRESULT SetUserChoice(BSTR, BSTR, BSTR, BSTR* result) override
+    HRESULT SetUserChoice(BSTR, BSTR, BSTR choice, BSTR* result) override
     {
-        if (result != nullptr) {
-            *result = nullptr;
+        if (!HasDictionary(class_.mode)) {
+            return Refuse(result, E_NOTIMPL);
         }
-        return E_NOTIMPL;
+        if (class_.mode == Mode::DictionaryFails) {
+            return Refuse(result, E_FAIL);
+        }
+        return Answer(result, Echo(name_, BstrToText(choice)));
+    }
+
+    // The dictionary. Every call of the failing class answers E_FAIL.
+    HRESULT MetaData(BSTR, BSTR* features) override
+    {
+        return Failing() ? Refuse(features, E_FAIL) : Answer(features, u"<MetaData><Vendor>Sample</Vendor></MetaData>");
+    }
+
+    // Writes "SampleBrowseCount" results (default 3) on a thread of its own, then Done; stops at the first
+    // refused write.
+    HRESULT Browse(BSTR options, BSTR searchOptions, IDispatch* browseSink) override
+    {
+        if (browseSink == nullptr) {
+            return E_POINTER;
+        }
+        if (Failing()) {
+            return E_FAIL;
+        }
+        IBrowseSink* sink = nullptr;
+        if (Failed(browseSink->QueryInterface(IID_IBrowseSink, reinterpret_cast<void**>(&sink)))) {
+            return E_NOINTERFACE;
+        }
+        int count = SmallNumber(OptionValue(BstrToText(options), u"SampleBrowseCount"), 3, 1000);
+        std::u16string search = BstrToText(searchOptions);
+        AddRef();
+        std::thread([this, sink, count, search] {
+            for (int i = 1; i <= count; ++i) {
+                Bstr result(BrowseResult(static_cast<std::size_t>(i), search));
+                if (Failed(sink->WriteResults(result.Get()))) {
+                    break;
+                }
+            }
+            Release();
+            sink->Done(1);
+            sink->Release();
+        }).detach();
+        return S_OK;
+    }
+
+    HRESULT FieldUINames(BSTR, BSTR* result) override
+    {
+        return Failing() ? Refuse(result, E_FAIL)
+                         : Answer(result, u"<Fields><Field>Headword</Field><Field>Translation</Field></Fields>");
+    }
+
+    HRESULT DictionaryInfo(BSTR, BSTR* result) override
+    {
+        return Failing() ? Refuse(result, E_FAIL) : Answer(result, DictionaryInfoText(UserDictionaries(name_)));
+    }
+
+    HRESULT UpdateEntry(BSTR, BSTR oldEntryInfo, BSTR newEntryInfo, BSTR* result) override
+    {
+        std::u16string oldEntry = BstrToText(oldEntryInfo);
+        if (Failing() || oldEntry.empty()) {
+            return Refuse(result, Failing() ? E_FAIL : E_INVALIDARG);
+        }
+        return Answer(result, Echo(name_, oldEntry + u" => " + BstrToText(newEntryInfo)));
+    }
+
+    HRESULT CreateDictionary(BSTR, BSTR dictionaryName) override
+    {
+        if (Failing()) {
+            return E_FAIL;
+        }
+        return CreateUserDictionary(name_, BstrToText(dictionaryName)) ? S_OK : E_INVALIDARG;
+    }
+
+    HRESULT DeleteDictionary(BSTR, BSTR dictionaryName) override
+    {
+        if (Failing()) {
+            return E_FAIL;
+        }
+        return DeleteUserDictionary(name_, BstrToText(dictionaryName)) ? S_OK : E_FAIL;
+    }
+
+    HRESULT PrivateCommand(BSTR, BSTR commandInfo, BSTR* result) override
+    {
+        return Failing() ? Refuse(result, E_FAIL) : Answer(result, Echo(name_, BstrToText(commandInfo)));
     }
 
     HRESULT ScanSentences(BSTR, ITranslationSource* source, ITranslationSink* sink) override
@@ -154,7 +299,7 @@ private:
             bool correspondence = OptionValue(options, u"CorrespondingWord") == u"1";
             int delay = 0;
             if (sampleClass.mode == Mode::Slow) {
-                delay = DelayMilliseconds(OptionValue(options, u"SampleDelay"));
+                delay = SmallNumber(OptionValue(options, u"SampleDelay"), 300, 60000);
             }
             std::u16string chunk;
             while (NextChunk(source, chunk)) {
@@ -168,33 +313,15 @@ private:
             }
         }
 
-        // Digits only, at most a minute; anything else gives the default of 300.
-        static int DelayMilliseconds(const std::u16string& text)
-        {
-            if (text.empty() || text.size() > 5) {
-                return 300;
-            }
-            int value = 0;
-            for (char16_t c : text) {
-                if (c < u'0' || c > u'9') {
-                    return 300;
-                }
-                value = value * 10 + (c - u'0');
-            }
-            return value > 60000 ? 60000 : value;
-        }
-
-        static std::u16string Widen(const char* text)
-        {
-            std::string narrow(text);
-            return std::u16string(narrow.begin(), narrow.end());
-        }
     };
+
+    bool Failing() const { return class_.mode == Mode::DictionaryFails; }
 
     ~Engine() { --liveObjects; }
 
     std::atomic<std::uint32_t> references_{1};
     SampleClass class_;
+    std::u16string name_;
 };
 
 class Factory final : public IClassFactory {
@@ -273,4 +400,9 @@ extern "C" __attribute__((visibility("default"))) platform::HRESULT WendlemarkGe
 extern "C" __attribute__((visibility("default"))) long WendlemarkSampleLiveObjects()
 {
     return sample_engine::liveObjects.load();
+}
+
+extern "C" __attribute__((visibility("default"))) long WendlemarkSampleFeatureQueries()
+{
+    return sample_engine::featureQueries.load();
 }

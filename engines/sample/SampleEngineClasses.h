@@ -17,6 +17,9 @@ enum class Mode {
     Slow,                // as Mark, waiting "SampleDelay" milliseconds (default 300) before each piece
     Scan,                // finds sentences at ".", "!", "?" before a blank and at every line feed
     ScanNoUnix,          // finds sentences at ".", "!", "?" before a blank only
+    Dictionary,          // as Mark, with a dictionary, features ("S", "E"), alternatives and user dictionaries
+    DictionaryB,         // as Dictionary with the features "I" and "B", for the other engine of a two-hop pair
+    DictionaryFails,     // has a dictionary, but every dictionary, features and alternatives call fails
 };
 
 struct SampleClass {
@@ -49,6 +52,14 @@ inline constexpr SampleClass kSampleClasses[] = {
     {Mode::ScanNoUnix, "ScanNoUnix",
      {0x5362C32C, 0xE52F, 0x4022, {0xB8, 0x83, 0x1A, 0xF3, 0x1C, 0x50, 0x99, 0x3A}},
      "Wendlemark.Sample.ScanNoUnix"},
+    {Mode::Dictionary, "Dictionary", {0x6B1F4C2E, 0x93D0, 0x4A57, {0x9E, 0x21, 0x3C, 0x5B, 0x7A, 0x80, 0x14, 0xD6}},
+     "Wendlemark.Sample.Dictionary"},
+    {Mode::DictionaryB, "DictionaryB",
+     {0x2F8E61A3, 0x4C7B, 0x4E09, {0xB5, 0x6D, 0x81, 0x0A, 0xC3, 0x2E, 0x97, 0x45}},
+     "Wendlemark.Sample.DictionaryB"},
+    {Mode::DictionaryFails, "DictionaryFails",
+     {0xA40C9D57, 0x1E62, 0x4B8F, {0x87, 0x3A, 0x56, 0xE1, 0x0F, 0xB4, 0x29, 0xC8}},
+     "Wendlemark.Sample.DictionaryFails"},
 };
 
 // A ProgID of the Mark class that starts with the default French-to-English blessed prefix.
@@ -57,5 +68,8 @@ inline constexpr const char* kBlessedMarkProgId = "Quorvanta.FrenchEnglish.Sampl
 // extern "C" long WendlemarkSampleLiveObjects(): the number of engine objects alive in the process.
 inline constexpr const char* kLiveObjectsSymbol = "WendlemarkSampleLiveObjects";
 using LiveObjectsFunction = long (*)();
+
+// extern "C" long WendlemarkSampleFeatureQueries(): how often GetFeatures was answered in the process.
+inline constexpr const char* kFeatureQueriesSymbol = "WendlemarkSampleFeatureQueries";
 
 }  // namespace sample_engine

@@ -11,6 +11,13 @@ std::u16string Number(std::size_t value)
     return std::u16string(digits.begin(), digits.end());
 }
 
+bool IsWhite(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v' || c == 0x00A0;
+}
+
+}  // namespace
+
 std::u16string Element(std::u16string_view name, std::u16string_view value)
 {
     std::u16string text;
@@ -32,13 +39,6 @@ std::u16string EscapeXml(std::u16string_view text)
     }
     return escaped;
 }
-
-bool IsWhite(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v' || c == 0x00A0;
-}
-
-}  // namespace
 
 std::u16string OptionValue(std::u16string_view options, std::u16string_view name)
 {

@@ -8,6 +8,11 @@
 
 namespace sample_engine {
 
+// "<name>value</name>" and a line feed; the value as it is.
+std::u16string Element(std::u16string_view name, std::u16string_view value);
+// "&", "<" and ">" as entity references.
+std::u16string EscapeXml(std::u16string_view text);
+
 // The value of `<t:Option Name="name">value</t:Option>` in an option list; empty when absent.
 std::u16string OptionValue(std::u16string_view options, std::u16string_view name);
 

@@ -74,7 +74,7 @@ struct FakeTranslator {
     std::vector<std::u16string> sentences;  // the source of each item with a body
     std::u16string text;
 
-    DocumentTranslator Function()
+    DocumentEngineCall Function()
     {
         return [this](RequestContext& request, platform::Socket, const std::u16string& whole, std::u16string& out) {
             ++calls;

@@ -3,6 +3,7 @@
 #include "SocketPair.h"
 #include "foundation/Exceptions.h"
 #include "platform/TickCount.h"
+#include "server/EngineOptions.h"
 #include "server/EnginePool.h"
 #include "server/HtmlMarkupParser.h"
 #include "server/ServerSettings.h"
@@ -475,6 +476,7 @@ TEST_F(MarkupDocEngineTest, TranslatesTheWholeDocumentInOneEngineCall)
     request.SetOption(u"SetCharSetForWebPageToUTF8", u"0", true);
     request.SetOption(u"CorrespondingWord", u"1", true);
     request.SetOption(u"Encrypt", u"1", true);
+    BuildEngineOptions(request, request);  // as the request handling does for every request
     TestDoc doc(request, nullptr);
     doc.ServerTranslator(u"<p>Hello <b>big</b> world.</p><p>Fish &amp; chips.</p>", platform::INVALID_SOCKET);
     EXPECT_EQ(doc.BuildDocument(),

@@ -14,7 +14,7 @@ namespace server {
 // answer with one "Sentence" element per item, decoded to UTF-16. The keep-alive socket (or -1) gets
 // blanks while the engine works; nothing else is sent on it. False when the engine reported errors.
 // Failures of the call are thrown.
-using DocumentTranslator = std::function<bool(RequestContext& request, platform::Socket keepAliveSocket,
+using DocumentEngineCall = std::function<bool(RequestContext& request, platform::Socket keepAliveSocket,
                                               const std::u16string& text, std::u16string& output)>;
 
 // True when the account may have length characters translated; otherwise false with the refusal text in
