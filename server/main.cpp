@@ -6,6 +6,7 @@
 #include "server/DictionaryRouteHandlers.h"
 #include "server/EngineBackEnd.h"
 #include "server/HtmlDocumentTranslation.h"
+#include "server/OutsideServiceHandlers.h"
 #include "server/ServerSetUp.h"
 #include "server/ServiceModule.h"
 #include "server/SoapAccounts.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     server::InstallMarkupDocumentTranslator();
     server::InstallSoapAccounts();
     server::InstallDatabaseTranslationCache();
+    server::InstallOutsideTranslationServices();
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
