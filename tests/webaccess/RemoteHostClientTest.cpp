@@ -2,6 +2,7 @@
 // throws them away, against a loopback host.
 #include "webaccess/RemoteHostClient.h"
 
+#include "FakeTranslationHost.h"
 #include "LoopbackHttpServer.h"
 #include "SessionFixtures.h"
 #include "foundation/Exceptions.h"
@@ -11,16 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <mutex>
-
 namespace webaccess {
 namespace {
 
-using testing::Answer;
-using testing::LoopbackHttpServer;
-using testing::ReceivedRequest;
-using testing::Responder;
+using testing::FakeHost;
 using Strings = std::vector<std::string>;
 
 constexpr std::int64_t kDay = 24 * 3600;
@@ -29,38 +24,6 @@ constexpr std::int64_t kNoonOfSomeDay = 1'700'000'000 / kDay * kDay + 12 * 3600;
 constexpr const char* kTwoPairs =
     "<LanguagePairs><LanguagePair from=\"en\" to=\"fr\"></LanguagePair>"
     "<LanguagePair from=\"fr\" to=\"en\"></LanguagePair></LanguagePairs>";
-
-// A remote host of this system: fixed answers per path, counted.
-class FakeHost {
-public:
-    FakeHost()
-        : server_([this](const ReceivedRequest& request, Responder& responder) {
-              std::lock_guard lock(mutex_);
-              ++calls_[request.target];
-              auto answer = answers_.find(request.target);
-              responder.Send(answer == answers_.end() ? Answer(404, "Not Found", "")
-                                                      : Answer(200, "OK", answer->second));
-          })
-    {
-    }
-    void Set(const std::string& target, const std::string& body)
-    {
-        std::lock_guard lock(mutex_);
-        answers_[target] = body;
-    }
-    int Calls(const std::string& target)
-    {
-        std::lock_guard lock(mutex_);
-        return calls_[target];
-    }
-    std::string Url() const { return "http://" + server_.Address(); }
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, std::string> answers_;
-    std::map<std::string, int> calls_;
-    LoopbackHttpServer server_;
-};
 
 class RemoteHostClientTest : public ::testing::Test {
 protected:
