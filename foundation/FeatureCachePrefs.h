@@ -1,4 +1,4 @@
-// The registry cache of a host's engine features texts (the host's version text has server/HostFeaturesCachePrefs.h).
+// The registry caches of a host's engine features texts and of its version text.
 #pragma once
 
 #include "foundation/RegistryPrefs.h"
@@ -11,6 +11,12 @@ namespace foundation {
 class EngineFeaturesCachePrefs : public ServerCachePrefs {
 public:
     explicit EngineFeaturesCachePrefs(const std::string& host);
+};
+
+// The "HostFeatures" key of the host's server cache; one string value named by the host's key word.
+class HostFeaturesCachePrefs : public ServerCachePrefs {
+public:
+    explicit HostFeaturesCachePrefs(const std::string& host) : ServerCachePrefs("HostFeatures", host) {}
 };
 
 }  // namespace foundation

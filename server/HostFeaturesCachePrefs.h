@@ -1,16 +1,10 @@
-// The registry key that caches a host's version text for the client components.
+// The registry key that caches a host's version text, shared with the client components.
 #pragma once
 
-#include "foundation/RegistryPrefs.h"
-
-#include <string>
+#include "foundation/FeatureCachePrefs.h"
 
 namespace server {
 
-// The "HostFeatures" key of the host's server cache; one string value named by the host's key word.
-class HostFeaturesCachePrefs : public foundation::ServerCachePrefs {
-public:
-    explicit HostFeaturesCachePrefs(const std::string& host) : ServerCachePrefs("HostFeatures", host) {}
-};
+using HostFeaturesCachePrefs = foundation::HostFeaturesCachePrefs;
 
 }  // namespace server
