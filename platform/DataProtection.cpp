@@ -1,4 +1,4 @@
-// Machine-scope secret protection: AES-256-GCM through OpenSSL under a key file beside the hives.
+// Machine- and user-scope secret protection: AES-256-GCM through OpenSSL under key files beside the hives.
 #include "platform/DataProtection.h"
 
 #include "platform/Registry.h"
@@ -18,6 +18,16 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kMarker = "wm-protected:1:";
+constexpr std::string_view kUserMarker = "wm-protected-user:1:";
+
+// One protection scope: the marker its texts carry and the key file that seals them.
+struct Scope {
+    std::string_view marker;
+    const char* keyFile;
+};
+constexpr Scope kMachineScope{kMarker, "/machine.key"};
+// The key of the user whose hive is HKEY_CURRENT_USER; mode 0600, so only its owner can read it.
+constexpr Scope kUserScope{kUserMarker, "/user.key"};
 constexpr std::size_t kKeySize = 32;
 constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
@@ -62,12 +72,12 @@ std::optional<Key> ReadKeyFile(const std::string& path)
     return key;
 }
 
-// The machine key; made on first use. The key is written whole to a private temporary file that is then
+// The key of a scope; made on first use. The key is written whole to a private temporary file that is then
 // linked to its name, which fails when it exists: of two racing processes, both use the winner's key.
-std::optional<Key> MachineKey()
+std::optional<Key> ScopeKey(const Scope& scope)
 {
     std::string folder = RegistryFolder();
-    std::string path = folder + "/machine.key";
+    std::string path = folder + scope.keyFile;
     if (auto key = ReadKeyFile(path)) {
         return key;
     }
@@ -127,13 +137,10 @@ std::optional<std::vector<unsigned char>> Base64Decode(std::string_view text)
     return bytes;
 }
 
-}  // namespace
-
-bool IsProtectedSecret(std::string_view stored) { return stored.starts_with(kMarker); }
-
-bool ProtectMachineSecret(std::string_view plain, std::string& stored)
+bool Protect(const Scope& scope, std::string_view plain, std::string& stored)
 {
-    std::optional<Key> key = MachineKey();
+    std::string_view kMarker = scope.marker;
+    std::optional<Key> key = ScopeKey(scope);
     if (!key) {
         return false;
     }
@@ -160,18 +167,23 @@ bool ProtectMachineSecret(std::string_view plain, std::string& stored)
     return true;
 }
 
-bool UnprotectMachineSecret(std::string_view stored, std::string& plain)
+bool Unprotect(const Scope& scope, std::string_view stored, std::string& plain)
 {
+    std::string_view kMarker = scope.marker;
     plain.clear();
     if (!IsProtectedSecret(stored)) {
         plain = stored;
         return true;
     }
+    if (!stored.starts_with(kMarker)) {
+        // Sealed for the other scope: never handed on as if it were the secret itself.
+        return false;
+    }
     std::optional<std::vector<unsigned char>> sealed = Base64Decode(stored.substr(kMarker.size()));
     if (!sealed || sealed->size() < kNonceSize + kTagSize) {
         return false;
     }
-    std::optional<Key> key = ReadKeyFile(RegistryFolder() + "/machine.key");
+    std::optional<Key> key = ReadKeyFile(RegistryFolder() + scope.keyFile);
     if (!key) {
         return false;
     }
@@ -194,5 +206,20 @@ bool UnprotectMachineSecret(std::string_view stored, std::string& plain)
     plain = std::move(text);
     return true;
 }
+
+}  // namespace
+
+bool IsProtectedSecret(std::string_view stored)
+{
+    return stored.starts_with(kMarker) || stored.starts_with(kUserMarker);
+}
+
+bool ProtectMachineSecret(std::string_view plain, std::string& stored) { return Protect(kMachineScope, plain, stored); }
+
+bool UnprotectMachineSecret(std::string_view stored, std::string& plain) { return Unprotect(kMachineScope, stored, plain); }
+
+bool ProtectUserSecret(std::string_view plain, std::string& stored) { return Protect(kUserScope, plain, stored); }
+
+bool UnprotectUserSecret(std::string_view stored, std::string& plain) { return Unprotect(kUserScope, stored, plain); }
 
 }  // namespace platform

@@ -7,11 +7,11 @@
 #include "foundation/FileUtilities.h"
 #include "platform/InternetErrors.h"
 #include "platform/TickCount.h"
+#include "webaccess/HGXOptions.h"
 #include "webaccess/HttpWorkers.h"
 #include "webaccess/ProxyCredentialsDialog.h"
 #include "webaccess/ResponseChunks.h"
 #include "webaccess/ServerAddress.h"
-#include "webaccess/SessionOptions.h"
 #include "webaccess/StatusReport.h"
 #include "webaccess/WebAccessTexts.h"
 

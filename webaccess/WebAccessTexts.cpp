@@ -1,6 +1,7 @@
 // Message tables of the HTTP client: English serves every UI language without its own text.
 #include "webaccess/WebAccessTexts.h"
 
+#include "foundation/CodePageConversion.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/UiLanguage.h"
 
@@ -69,6 +70,17 @@ constexpr Texts kUnknownError{
     u"Error desconocido",
 };
 
+constexpr Texts kLocalMachine{
+    u"local machine",
+    u"本地机器",
+    u"Lokale machine",
+    u"l'ordinateur local",
+    u"lokalem System",
+    u"computer locale",
+    u"máquina local",
+    u"máquina local",
+};
+
 }  // namespace
 
 std::string NoResponseFromServerText(const std::string& host)
@@ -82,5 +94,7 @@ std::string ErrorConnectingText(const std::string& address)
 }
 
 std::string UnknownErrorText() { return foundation::FormatMessageText(kUnknownError.Current(), {}, kMessageBufferBytes); }
+
+std::string LocalMachineText() { return foundation::WideToAnsi(kLocalMachine.Current()); }
 
 }  // namespace webaccess

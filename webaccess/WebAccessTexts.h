@@ -11,5 +11,7 @@ std::string NoResponseFromServerText(const std::string& host);
 std::string ErrorConnectingText(const std::string& address);
 // "Unknown Error".
 std::string UnknownErrorText();
+// "local machine", the name a local installation shows for its host.
+std::string LocalMachineText();
 
 }  // namespace webaccess

@@ -89,3 +89,34 @@ TEST(DataProtectionTest, RacingProcessesShareOneKey)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataProtectionTest, UserScopeHasItsOwnKeyAndRefusesTheOtherScopesTexts)
+{
+    TemporaryRegistry registry;
+    std::string forUser;
+    std::string forMachine;
+    ASSERT_TRUE(ProtectUserSecret("host password", forUser));
+    ASSERT_TRUE(ProtectMachineSecret("host password", forMachine));
+    EXPECT_TRUE(IsProtectedSecret(forUser));
+    EXPECT_EQ(forUser.find("host password"), std::string::npos);
+
+    std::string plain;
+    ASSERT_TRUE(UnprotectUserSecret(forUser, plain));
+    EXPECT_EQ(plain, "host password");
+    // Neither scope hands on a text sealed for the other as if it were the secret.
+    plain = "left over";
+    EXPECT_FALSE(UnprotectUserSecret(forMachine, plain));
+    EXPECT_TRUE(plain.empty());
+    EXPECT_FALSE(UnprotectMachineSecret(forUser, plain));
+    EXPECT_TRUE(plain.empty());
+    ASSERT_TRUE(UnprotectUserSecret("older clear value", plain));
+    EXPECT_EQ(plain, "older clear value");
+
+    struct stat info {};
+    ASSERT_EQ(::stat((registry.RegistryFolder() + "/user.key").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+}  // namespace

@@ -29,6 +29,7 @@ class HttpWorkersTest : public ::testing::Test {
 protected:
     testing::ScopedProxyEnvironment noProxy_{nullptr};
     foundation::ScopedUiLanguageOverride english_{foundation::kUiEnglish};
+    testing::ScopedOptionStore options_;
 };
 
 std::chrono::milliseconds Since(Clock::time_point start)
@@ -186,9 +187,7 @@ TEST_F(HttpWorkersTest, LocalInstallationNeverUsesTheProxy)
         EXPECT_EQ(session.GetURL(address, false, -1), "proxied");
         EXPECT_EQ(proxy.Requests().at(0).target, address);
     }
-    testing::FixedSessionOptions options;
-    options.local = true;
-    testing::ScopedSessionOptions installed(options);
+    options_.SetOnlyLocalServer();
     InternetSession session;
     EXPECT_EQ(session.GetURL(address, false, -1), "direct");
 }

@@ -28,6 +28,7 @@ protected:
     // No proxy from the machine's environment may come between the tests and their servers.
     testing::ScopedProxyEnvironment noProxy_{nullptr};
     foundation::ScopedUiLanguageOverride english_{foundation::kUiEnglish};
+    testing::ScopedOptionStore options_;
 };
 
 TEST_F(InternetSessionTest, GetSendsHttp10WithTheXmlHeaderAndDecodesByTheDeclaredCharset)
@@ -101,10 +102,8 @@ TEST_F(InternetSessionTest, PostAnswerInPiecesIsNeverCutInsideACharacterOrAnEnti
 TEST_F(InternetSessionTest, LoginOfTheOptionsGoesWithTheRequests)
 {
     LoopbackHttpServer server([](const ReceivedRequest&, Responder& out) { out.Send(Answer(200, "OK", "in")); });
-    testing::FixedSessionOptions options;
-    options.userName = "user";
-    options.password = "secret";
-    testing::ScopedSessionOptions installed(options);
+    GetOptions().SetUserName("user", false);
+    GetOptions().SetUserPassword("secret", false);
     InternetSession session(server.Address());
     EXPECT_EQ(session.GetStatusPage(), u"in");
     EXPECT_TRUE(server.Requests().at(0).HasHeader("Authorization: Basic dXNlcjpzZWNyZXQ="));
@@ -113,14 +112,14 @@ TEST_F(InternetSessionTest, LoginOfTheOptionsGoesWithTheRequests)
 TEST_F(InternetSessionTest, SessionWithoutAddressUsesTheTranslationHost)
 {
     LoopbackHttpServer server([](const ReceivedRequest&, Responder& out) { out.Send(Answer(200, "OK", "host status")); });
+    // A host address emptied by the user connects nowhere.
+    options_.SetTranslationHost("");
     {
         InternetSession unconfigured;
         EXPECT_EQ(unconfigured.GetStatusPage(), u"");
         EXPECT_EQ(unconfigured.Post("p", u"<q/>", -1), u"");
     }
-    testing::FixedSessionOptions options;
-    options.hostUrl = "http://" + server.Address();
-    testing::ScopedSessionOptions installed(options);
+    options_.SetTranslationHost("http://" + server.Address());
     InternetSession session;
     EXPECT_EQ(session.GetStatusPage(), u"host status");
 }
@@ -140,9 +139,7 @@ TEST_F(InternetSessionTest, AnotherLoginReplacesTheConnection)
     LoopbackHttpServer first([](const ReceivedRequest&, Responder& out) { out.Send(Answer(200, "OK", "first")); });
     LoopbackHttpServer second([](const ReceivedRequest&, Responder& out) { out.Send(Answer(200, "OK", "second")); });
     InternetSession session(first.Address());
-    testing::FixedSessionOptions options;
-    options.userName = "other";
-    testing::ScopedSessionOptions installed(options);
+    GetOptions().SetUserName("other", false);
     EXPECT_TRUE(session.Connect(second.Address()));
     EXPECT_EQ(session.GetStatusPage(), u"second");
 }

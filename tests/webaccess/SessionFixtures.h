@@ -1,8 +1,11 @@
-// Option sources, status recorders and the tick clock that the session tests install for one test.
+// The option store, status recorders and the tick clock that the session tests set up for one test.
 #pragma once
 
 #include "platform/TickCount.h"
-#include "webaccess/SessionOptions.h"
+#include "foundation/RegistryPrefs.h"
+#include "tests/support/TemporaryRegistry.h"
+#include "webaccess/HGXOptions.h"
+#include "webaccess/OptionPrefs.h"
 #include "webaccess/StatusReport.h"
 
 #include <atomic>
@@ -14,51 +17,66 @@
 
 namespace webaccess::testing {
 
-struct FixedSessionOptions : SessionOptions {
-    bool local = false;
-    std::string hostUrl;
-    std::string userName;
-    std::string password;
-
-    bool IsLocalInstallation() const override { return local; }
-    std::string GetTranslationHostURL() const override { return hostUrl; }
-    std::string GetHostUserName() const override { return userName; }
-    std::string GetHostUserPassword() const override { return password; }
-};
-
-class ScopedSessionOptions {
+// A fresh registry and a fresh option store for one test; the store reads the registry on first use.
+class ScopedOptionStore {
 public:
-    explicit ScopedSessionOptions(FixedSessionOptions options)
+    ScopedOptionStore()
     {
-        SetSessionOptions(std::make_shared<FixedSessionOptions>(std::move(options)));
+        foundation::ResetRegistryPrefsForTesting();
+        ResetOptionsForTesting();
     }
-    ~ScopedSessionOptions() { SetSessionOptions(nullptr); }
-    ScopedSessionOptions(const ScopedSessionOptions&) = delete;
-    ScopedSessionOptions& operator=(const ScopedSessionOptions&) = delete;
+    ~ScopedOptionStore() { ResetOptionsForTesting(); }
+    ScopedOptionStore(const ScopedOptionStore&) = delete;
+    ScopedOptionStore& operator=(const ScopedOptionStore&) = delete;
+
+    // Where sessions without an address of their own go.
+    void SetTranslationHost(const std::string& address) { WendlemarkPreference().SetString("TranslationHostURL", address); }
+    // No remote host may be used: the installation is local.
+    void SetOnlyLocalServer() { foundation::ConfigPrefs().SetBool("OnlySupportLocalServer", true); }
+    const testing_support::TemporaryRegistry& Registry() const { return registry_; }
+
+private:
+    testing_support::TemporaryRegistry registry_;
 };
 
+// A status listener installed for one test, keeping what it was asked to show.
 class StatusRecorder {
 public:
-    StatusRecorder()
-    {
-        SetStatusReportHandler([this](int level, const std::string& text) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            reports_.emplace_back(level, text);
-        });
-    }
-    ~StatusRecorder() { SetStatusReportHandler({}); }
+    StatusRecorder() : listener_(std::make_shared<Listener>()) { previous_ = SetStatusListener(listener_); }
+    ~StatusRecorder() { SetStatusListener(previous_); }
     StatusRecorder(const StatusRecorder&) = delete;
     StatusRecorder& operator=(const StatusRecorder&) = delete;
 
     std::vector<std::pair<int, std::string>> TakeReports()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return std::exchange(reports_, {});
+        std::lock_guard<std::mutex> lock(listener_->mutex);
+        return std::exchange(listener_->reports, {});
+    }
+    int Clears()
+    {
+        std::lock_guard<std::mutex> lock(listener_->mutex);
+        return listener_->clears;
     }
 
 private:
-    std::mutex mutex_;
-    std::vector<std::pair<int, std::string>> reports_;
+    struct Listener : StatusListener {
+        std::mutex mutex;
+        std::vector<std::pair<int, std::string>> reports;
+        int clears = 0;
+
+        void ClearStatus() override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++clears;
+        }
+        void ShowStatus(int level, const std::string& text) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            reports.emplace_back(level, text);
+        }
+    };
+    std::shared_ptr<Listener> listener_;
+    std::shared_ptr<StatusListener> previous_;
 };
 
 // A tick count stepped by hand.
