@@ -142,6 +142,19 @@ TEST_F(CompanionServer, AMissingServerProgramFailsTheStart)
     EXPECT_EQ(loader.Attempts(), 1);
 }
 
+TEST(CompanionServerProgram, WithoutARegistrationTheProgramFolderServerIsUsed)
+{
+    testing_support::TemporaryRegistry registry;
+    LoadEngineServerIfNeeded loader;
+    EXPECT_EQ(loader.GetExecutablePath(), "");
+    const std::string program = registry.Folder() + "/" + kServerProgramFileName;
+    std::filesystem::create_symlink(WM_SERVER_BINARY, program);
+    EXPECT_EQ(loader.GetExecutablePath(), program);
+    RegisterServerProgram("/opt/registered/wendlemark-server");
+    EXPECT_EQ(loader.GetExecutablePath(), "/opt/registered/wendlemark-server");
+    QuorvantaOptionsPrefs().SetBool(kUseServicesValue, false);  // so the destructor writes nothing
+}
+
 TEST_F(CompanionServer, ARemoteInstallationNeedsNoLocalServer)
 {
     EXPECT_TRUE(StartLocalServerIfNeeded());
