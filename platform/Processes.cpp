@@ -5,6 +5,7 @@
 #include "platform/SystemErrors.h"
 
 #include <cerrno>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -28,6 +29,8 @@ std::vector<char*> ArgumentPointers(std::vector<std::string>& words)
 }
 
 int OpenProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+thread_local int lastProcessError = ERROR_SUCCESS;
 
 }  // namespace
 
@@ -89,8 +92,10 @@ int CreateProcess(std::string_view program, const std::vector<std::string>& argu
     int error = ::posix_spawn(&pid, words.front().c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        return WindowsErrorFromErrno(error);
+        lastProcessError = WindowsErrorFromErrno(error);
+        return lastProcessError;
     }
+    lastProcessError = ERROR_SUCCESS;
     information.hProcess = OpenProcessDescriptor(pid);
     information.dwProcessId = static_cast<std::uint32_t>(pid);
     information.dwThreadId = static_cast<std::uint32_t>(pid);
@@ -125,6 +130,24 @@ void CloseProcessHandle(PROCESS_INFORMATION& information)
     }
     information = PROCESS_INFORMATION{};
 }
+
+void ReleaseProcessHandle(PROCESS_INFORMATION& information)
+{
+    const int descriptor = information.hProcess;
+    information = PROCESS_INFORMATION{};
+    if (descriptor < 0) {
+        return;
+    }
+    std::thread([descriptor] {
+        siginfo_t info{};
+        while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(descriptor), &info, WEXITED) != 0 &&
+               errno == EINTR) {
+        }
+        ::close(descriptor);
+    }).detach();
+}
+
+int GetLastProcessError() { return lastProcessError; }
 
 int RunAndCapture(const std::vector<std::string>& argvIn, std::string& output, int& exitCode)
 {

@@ -34,6 +34,13 @@ bool WaitForProcess(const PROCESS_INFORMATION& information, std::uint32_t timeou
 
 void CloseProcessHandle(PROCESS_INFORMATION& information);
 
+// Lets go of a started process that keeps running on its own: the handle is closed once the process has
+// ended and been reaped in the background, so it never stays behind as a zombie.
+void ReleaseProcessHandle(PROCESS_INFORMATION& information);
+
+// The Windows error of the calling thread's last failed CreateProcess (ERROR_SUCCESS after a success).
+int GetLastProcessError();
+
 // Runs a program found on the search path with the arguments, collects its standard output (at most
 // 64 KB) and waits for it: ERROR_SUCCESS with its exit code, or the Windows error of the start.
 int RunAndCapture(const std::vector<std::string>& argv, std::string& output, int& exitCode);
