@@ -189,11 +189,8 @@ LexibaseDictionaryLoader& DictionaryLoader()
     return loader;
 }
 
-bool StartLocalServerIfNeeded()
+bool StartLocalServerWithLoader()
 {
-    if (!IsLocalInstallation()) {
-        return true;
-    }
     LoadEngineServerIfNeeded& loader = LocalServerLoader();
     loader.CreateOrShareAppProcess();
     return loader.Running();

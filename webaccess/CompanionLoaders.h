@@ -73,9 +73,9 @@ public:
 LoadEngineServerIfNeeded& LocalServerLoader();
 LexibaseDictionaryLoader& DictionaryLoader();
 
-// True at once when the installation is not local; otherwise starts or shares the local server and
-// answers whether it runs.
-bool StartLocalServerIfNeeded();
+// Starts or shares the local server through its loader and answers whether it runs; StartLocalServerIfNeeded
+// (LocalServerStart.h) calls it for a local installation.
+bool StartLocalServerWithLoader();
 
 // What runs when the local server has been found started: the engine lists install their reload here.
 // Returns the previous one.

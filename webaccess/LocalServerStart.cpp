@@ -1,6 +1,7 @@
 // The local-server gate of the client components, with a replaceable starter.
 #include "webaccess/LocalServerStart.h"
 
+#include "webaccess/CompanionLoaders.h"
 #include "webaccess/HGXOptions.h"
 
 #include <mutex>
@@ -24,7 +25,7 @@ bool StartLocalServerIfNeeded()
         std::lock_guard lock(starterMutex);
         current = starter;
     }
-    return current ? current() : ProbeServerURL(GetOptions().GetLocalServerURL());
+    return current ? current() : StartLocalServerWithLoader();
 }
 
 LocalServerStarter SetLocalServerStarter(LocalServerStarter next)

@@ -6,6 +6,7 @@
 #include "foundation/RegistryPrefs.h"
 #include "platform/TickCount.h"
 #include "webaccess/HGXOptions.h"
+#include "webaccess/CompanionLoaders.h"
 #include "webaccess/LocalServerStart.h"
 #include "webaccess/RemoteHostClient.h"
 #include "webaccess/ServerEngineTexts.h"
@@ -63,6 +64,8 @@ ServerEngines& ServerEngines::Instance()
         static ServerEngines instance;
         // The option store's selected-pair filter chooses among the unfiltered list.
         SetUnfilteredLanguagePairSource([] { return BuildLanguagePairList(true); });
+        // Once the local server has been started, the lists are asked for again.
+        SetServerEnginesReload(ReloadServerEngines);
         return instance;
     }();
     return engines;

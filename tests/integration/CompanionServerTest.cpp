@@ -4,6 +4,7 @@
 #include "integration/ServerProcess.h"
 #include "support/TemporaryRegistry.h"
 #include "webaccess/CompanionLoaders.h"
+#include "webaccess/LocalServerStart.h"
 #include "webaccess/OptionPrefs.h"
 #include "webaccess/StatusReport.h"
 #include "platform/SystemErrors.h"
