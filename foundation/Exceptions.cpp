@@ -1,6 +1,7 @@
 // Message texts of the exception family in every UI language that has its own, and the throwing helpers.
 #include "foundation/Exceptions.h"
 
+#include "foundation/LocalizedText.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/UiLanguage.h"
 #include "platform/SocketErrors.h"
@@ -11,33 +12,7 @@ namespace {
 constexpr std::size_t kMessageBufferBytes = 1024;
 constexpr std::size_t kXmlMessageBufferBytes = 10240;
 
-// The texts of one message: English serves every language without its own.
-struct MessageTexts {
-    std::u16string_view english;
-    std::u16string_view chinese;
-    std::u16string_view dutch;
-    std::u16string_view french;
-    std::u16string_view german;
-    std::u16string_view italian;
-    std::u16string_view portuguese;
-    std::u16string_view spanish;
-
-    std::u16string_view For(int uiLanguage) const
-    {
-        switch (uiLanguage) {
-        case kUiChinese: return chinese;
-        case kUiDutch: return dutch;
-        case kUiFrench: return french;
-        case kUiGerman: return german;
-        case kUiItalian: return italian;
-        case kUiPortuguese: return portuguese;
-        case kUiSpanish: return spanish;
-        default: return english;
-        }
-    }
-};
-
-constexpr MessageTexts kSystemErrorWithCall{
+constexpr LocalizedText kSystemErrorWithCall{
     u"Error when calling %s, error = %x.",
     u"当呼叫%s出现错误, 错误 = %x.",
     u"Fout tijdens het aanroepen %s, fout = %d.",
@@ -48,7 +23,7 @@ constexpr MessageTexts kSystemErrorWithCall{
     u"Error al llamar a %s, error = %d.",
 };
 
-constexpr MessageTexts kSystemErrorPlain{
+constexpr LocalizedText kSystemErrorPlain{
     u"System error, error = %x.",
     u"System error, error = %x.",
     u"System fout, fout = %d.",
@@ -59,7 +34,7 @@ constexpr MessageTexts kSystemErrorPlain{
     u"Error del sistema, error = %d.",
 };
 
-constexpr MessageTexts kHResult{
+constexpr LocalizedText kHResult{
     u"System error, hresult = %x.",
     u"系统错误, hresult = %x.",
     u"Systeem fout, hresult = %d.",
@@ -70,7 +45,7 @@ constexpr MessageTexts kHResult{
     u"Error del sistema, hresult = %d.",
 };
 
-constexpr MessageTexts kSocket{
+constexpr LocalizedText kSocket{
     u"Socket error, error = %d.",
     u"插座错误, 错误 = %d.",
     u"Socket fout, fout = %d.",
@@ -81,7 +56,7 @@ constexpr MessageTexts kSocket{
     u"Error de socket, error = %d.",
 };
 
-constexpr MessageTexts kXmlParsing{
+constexpr LocalizedText kXmlParsing{
     u"Error parsing XML request: errorCode=%d, lineNum=%d, lineCol=%d, reason='%.100s'",
     u"错误分析XML请求: 错误代码=%d, 行号=%d, lineCol=%d, 原因='%.100s'",
     u"Fout bij het parsen van  XML aanvraag : errorCode=%d, lineNum=%d, lineCol=%d, reason='%.100s'",
@@ -92,7 +67,7 @@ constexpr MessageTexts kXmlParsing{
     u"Error al analizar la solicitud XML: errorCode=%d, lineNum=%d, lineCol=%d, reason='%.100s'",
 };
 
-constexpr MessageTexts kHttpError{
+constexpr LocalizedText kHttpError{
     u"Error when calling %s at %s, error = %x.",
     u"当呼叫%s在%s出现错误, 错误  = %x.",
     u"Fout tijdens het aanroepen %s van %s, fout = %d.",
@@ -103,7 +78,7 @@ constexpr MessageTexts kHttpError{
     u"Error al llamar a %s en %s, error = %d.",
 };
 
-std::u16string_view Text(const MessageTexts& texts)
+std::u16string_view Text(const LocalizedText& texts)
 {
     return texts.For(CurrentUiLanguage());
 }
