@@ -1,32 +1,14 @@
 // The account refusals in every UI language that has its own, and the template filler.
 #include "server/AccountTexts.h"
 
-#include "foundation/UiLanguage.h"
+#include "foundation/LocalizedText.h"
 
 #include <vector>
 
 namespace server {
 namespace {
 
-struct Localised {
-    std::u16string_view english, chinese, dutch, french, german, italian, portuguese, spanish;
-
-    std::u16string_view In(int uiLanguage) const
-    {
-        switch (uiLanguage) {
-        case foundation::kUiChinese: return chinese;
-        case foundation::kUiDutch: return dutch;
-        case foundation::kUiFrench: return french;
-        case foundation::kUiGerman: return german;
-        case foundation::kUiItalian: return italian;
-        case foundation::kUiPortuguese: return portuguese;
-        case foundation::kUiSpanish: return spanish;
-        default: return english;
-        }
-    }
-};
-
-constexpr Localised kFrozen{
+constexpr foundation::LocalizedText kFrozen{
     u"Account has been frozen",
     u"账户已经冻结",
     u"Account is bevroren",
@@ -37,7 +19,7 @@ constexpr Localised kFrozen{
     u"La cuenta ha sido bloqueada.",
 };
 
-constexpr Localised kExpired{
+constexpr foundation::LocalizedText kExpired{
     u"Account has expired (on %s)",
     u"账户已经期满 (临近 %s)",
     u"Account is verlopen  (op %s)",
@@ -48,7 +30,7 @@ constexpr Localised kExpired{
     u"La cuenta ha caducado (en %s).",
 };
 
-constexpr Localised kPairNotAllowed{
+constexpr foundation::LocalizedText kPairNotAllowed{
     u"Requested language pair is not available for this account",
     u"对这个账户请求语言对不可用",
     u"Aangevraagd taalpaar niet beschikbaar voor dit account",
@@ -59,7 +41,7 @@ constexpr Localised kPairNotAllowed{
     u"La combinación de idiomas solicitada no está disponible para esta cuenta.",
 };
 
-constexpr Localised kQuota{
+constexpr foundation::LocalizedText kQuota{
     u"This account has no more available requests (used = %d, allowed = %d)",
     u"这个账户已经没有更多的可供使用的要求 (已经使用 = %d, 允许 = %d)",
     u"Dit account heeft geen aanvragen beschikbaar (gebruikt = %d, toegestaan = %d)",
@@ -70,7 +52,7 @@ constexpr Localised kQuota{
     u"Esta cuenta ya no tiene más peticiones disponibles (usadas = %d, permitidas = %d).",
 };
 
-constexpr Localised kTooLong{
+constexpr foundation::LocalizedText kTooLong{
     u"Source length of %d is not allowed by server (maximum source = %d for requested language pair)",
     u"源文件长度的%d通过服务器不被允许 (最大源文件 = %d对于被请求的语言对)",
     u"Bronlengte van  %d is niet toegestaan door de server (maximum brone = %d voor aangevraagde taalpaar)",
@@ -85,11 +67,11 @@ constexpr Localised kTooLong{
 
 }  // namespace
 
-std::u16string_view AccountFrozenText(int uiLanguage) { return kFrozen.In(uiLanguage); }
-std::u16string_view AccountExpiredText(int uiLanguage) { return kExpired.In(uiLanguage); }
-std::u16string_view AccountPairNotAllowedText(int uiLanguage) { return kPairNotAllowed.In(uiLanguage); }
-std::u16string_view AccountQuotaText(int uiLanguage) { return kQuota.In(uiLanguage); }
-std::u16string_view SourceTooLongText(int uiLanguage) { return kTooLong.In(uiLanguage); }
+std::u16string_view AccountFrozenText(int uiLanguage) { return kFrozen.For(uiLanguage); }
+std::u16string_view AccountExpiredText(int uiLanguage) { return kExpired.For(uiLanguage); }
+std::u16string_view AccountPairNotAllowedText(int uiLanguage) { return kPairNotAllowed.For(uiLanguage); }
+std::u16string_view AccountQuotaText(int uiLanguage) { return kQuota.For(uiLanguage); }
+std::u16string_view SourceTooLongText(int uiLanguage) { return kTooLong.For(uiLanguage); }
 
 std::u16string FillMessageTemplate(std::u16string_view messageTemplate,
                                    std::initializer_list<std::u16string_view> values)

@@ -1,31 +1,12 @@
 // The texts of translation request handling in every UI language that has its own.
 #include "server/TranslationTexts.h"
 
-#include "foundation/UiLanguage.h"
+#include "foundation/LocalizedText.h"
 
 namespace server {
 namespace {
 
-// One text in the eight languages that have their own; every other number takes English.
-struct Localised {
-    std::u16string_view english, chinese, dutch, french, german, italian, portuguese, spanish;
-
-    std::u16string_view In(int uiLanguage) const
-    {
-        switch (uiLanguage) {
-        case foundation::kUiChinese: return chinese;
-        case foundation::kUiDutch: return dutch;
-        case foundation::kUiFrench: return french;
-        case foundation::kUiGerman: return german;
-        case foundation::kUiItalian: return italian;
-        case foundation::kUiPortuguese: return portuguese;
-        case foundation::kUiSpanish: return spanish;
-        default: return english;
-        }
-    }
-};
-
-constexpr Localised kUnknownSource{
+constexpr foundation::LocalizedText kUnknownSource{
     u"unknown source language for translation",
     u"未知的源语言翻译",
     u"onbekende brontaal voor vertaling",
@@ -36,7 +17,7 @@ constexpr Localised kUnknownSource{
     u"Idioma original desconocido para la traducción",
 };
 
-constexpr Localised kUnknownTarget{
+constexpr foundation::LocalizedText kUnknownTarget{
     u"unknown translation language during translation",
     u"未知翻译语言翻译过程",
     u"onbekende vertaaltaal tijdens vertaling",
@@ -47,7 +28,7 @@ constexpr Localised kUnknownTarget{
     u"Idioma de traducción desconocido durante la traducción",
 };
 
-constexpr Localised kLanguageNotAllowed{
+constexpr foundation::LocalizedText kLanguageNotAllowed{
     u"your subscription does not support translating %s",
     u"你的订阅不支持翻译 %s",
     u"uw abonnement ondersteunt geen vertalingen %s",
@@ -58,7 +39,7 @@ constexpr Localised kLanguageNotAllowed{
     u"Esta suscripción no admite traducción de %s",
 };
 
-constexpr Localised kPairNotSupported{
+constexpr foundation::LocalizedText kPairNotSupported{
     u"requested language pair is not supported by this server (%s)",
     u"通过这个服务器请求语言对不支持(%s)",
     u"aangevraagde taalpaar wordt niet ondersteund door deze server (%s)",
@@ -69,7 +50,7 @@ constexpr Localised kPairNotSupported{
     u"Este servidor (%s) no admite la combinación de idiomas solicitada",
 };
 
-constexpr Localised kSameLanguage{
+constexpr foundation::LocalizedText kSameLanguage{
     u"no translation required, as source language is same as translation language (%s)",
     u"没有翻译的需要，源语言与翻译的语言相同 (%s)",
     u"geen vertaling vereist, omdat brontaal is gelijk aan doeltaal (%s)",
@@ -80,7 +61,7 @@ constexpr Localised kSameLanguage{
     u"No se requiere traducción, ya que el idioma original es el mismo que el idioma de traducción (%s)",
 };
 
-constexpr Localised kUnexpectedFailure{
+constexpr foundation::LocalizedText kUnexpectedFailure{
     u"Unknown error while translating.",
     u"当翻译时出现未知错误",
     u"Onbekende fout tijdens het vertalen.",
@@ -91,7 +72,7 @@ constexpr Localised kUnexpectedFailure{
     u"Error desconocido al traducir.",
 };
 
-constexpr Localised kDictionaryRefused{
+constexpr foundation::LocalizedText kDictionaryRefused{
     u"This server does not support dictionary browsing or editing",
     u"这个服务不支持词典浏览或编辑",
     u"Deze server ondersteunt geen woordenboekraadplegingen of bewerkingen",
@@ -106,7 +87,7 @@ constexpr std::u16string_view kPdfEnglish =
     u"Problem converting document from PDF format. Image translation support must be installed for PDF "
     u"translation. Please check you installation instructions for how to install image translation support.";
 
-constexpr Localised kPdfConversion{
+constexpr foundation::LocalizedText kPdfConversion{
     kPdfEnglish,
     kPdfEnglish,
     kPdfEnglish,
@@ -127,7 +108,7 @@ constexpr Localised kPdfConversion{
     u"instalación para saber cómo instalar el complemento de compatibilidad para la traducción de imágenes.",
 };
 
-constexpr Localised kWordProcessorConversion{
+constexpr foundation::LocalizedText kWordProcessorConversion{
     u"Problem converting document to RTF format. MS Office must be installed for this to work.",
     u"转换文件到RTF格式的问题。 为了这个能工作MS办公软件必须安装。",
     u"Probleem bij het omzetten van document in RTS Formaat. MS Office moet hiervoor geinstalleerd zijn.",
@@ -141,7 +122,7 @@ constexpr Localised kWordProcessorConversion{
     u"operación funcione.",
 };
 
-constexpr Localised kUnknownPair{
+constexpr foundation::LocalizedText kUnknownPair{
     u"Translation request for unknown language pair",
     u"对未知的语言对的翻译要求",
     u"Vertaalverzoek voor onbekend taalpaar",
@@ -154,15 +135,15 @@ constexpr Localised kUnknownPair{
 
 }  // namespace
 
-std::u16string_view UnknownSourceLanguageText(int uiLanguage) { return kUnknownSource.In(uiLanguage); }
-std::u16string_view UnknownTargetLanguageText(int uiLanguage) { return kUnknownTarget.In(uiLanguage); }
-std::u16string_view LanguageNotAllowedText(int uiLanguage) { return kLanguageNotAllowed.In(uiLanguage); }
-std::u16string_view PairNotSupportedText(int uiLanguage) { return kPairNotSupported.In(uiLanguage); }
-std::u16string_view SameLanguageText(int uiLanguage) { return kSameLanguage.In(uiLanguage); }
-std::u16string_view UnexpectedFailureText(int uiLanguage) { return kUnexpectedFailure.In(uiLanguage); }
-std::u16string_view DictionaryRefusedText(int uiLanguage) { return kDictionaryRefused.In(uiLanguage); }
-std::u16string_view PdfConversionText(int uiLanguage) { return kPdfConversion.In(uiLanguage); }
-std::u16string_view WordProcessorConversionText(int uiLanguage) { return kWordProcessorConversion.In(uiLanguage); }
-std::u16string_view UnknownLanguagePairText(int uiLanguage) { return kUnknownPair.In(uiLanguage); }
+std::u16string_view UnknownSourceLanguageText(int uiLanguage) { return kUnknownSource.For(uiLanguage); }
+std::u16string_view UnknownTargetLanguageText(int uiLanguage) { return kUnknownTarget.For(uiLanguage); }
+std::u16string_view LanguageNotAllowedText(int uiLanguage) { return kLanguageNotAllowed.For(uiLanguage); }
+std::u16string_view PairNotSupportedText(int uiLanguage) { return kPairNotSupported.For(uiLanguage); }
+std::u16string_view SameLanguageText(int uiLanguage) { return kSameLanguage.For(uiLanguage); }
+std::u16string_view UnexpectedFailureText(int uiLanguage) { return kUnexpectedFailure.For(uiLanguage); }
+std::u16string_view DictionaryRefusedText(int uiLanguage) { return kDictionaryRefused.For(uiLanguage); }
+std::u16string_view PdfConversionText(int uiLanguage) { return kPdfConversion.For(uiLanguage); }
+std::u16string_view WordProcessorConversionText(int uiLanguage) { return kWordProcessorConversion.For(uiLanguage); }
+std::u16string_view UnknownLanguagePairText(int uiLanguage) { return kUnknownPair.For(uiLanguage); }
 
 }  // namespace server
