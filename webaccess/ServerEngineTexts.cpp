@@ -1,8 +1,8 @@
 // Message tables of the engine lists: English serves every UI language without its own text.
 #include "webaccess/ServerEngineTexts.h"
 
+#include "foundation/LocalizedText.h"
 #include "foundation/MessageFormat.h"
-#include "foundation/UiLanguage.h"
 
 #include <string_view>
 
@@ -11,25 +11,7 @@ namespace {
 
 constexpr std::size_t kMessageBufferBytes = 1000;
 
-struct Texts {
-    std::u16string_view english, chinese, dutch, french, german, italian, portuguese, spanish;
-
-    std::u16string_view Current() const
-    {
-        switch (foundation::CurrentUiLanguage()) {
-        case foundation::kUiChinese: return chinese;
-        case foundation::kUiDutch: return dutch;
-        case foundation::kUiFrench: return french;
-        case foundation::kUiGerman: return german;
-        case foundation::kUiItalian: return italian;
-        case foundation::kUiPortuguese: return portuguese;
-        case foundation::kUiSpanish: return spanish;
-        default: return english;
-        }
-    }
-};
-
-constexpr Texts kNoPairs{
+constexpr foundation::LocalizedText kNoPairs{
     u"Could not find any language pairs on %s",
     u"找不到任何语言对在 %s",
     u"Kon geen taalparen vinden op %s",
@@ -40,7 +22,7 @@ constexpr Texts kNoPairs{
     u"No se ha encontrado la combinación de idiomas requerida en el %s",
 };
 
-constexpr Texts kFoundPairs{
+constexpr foundation::LocalizedText kFoundPairs{
     u"Found %d language pairs on %s",
     u"发现 %d 语言对在 %s",
     u"Gevonden %d talparen op %s",

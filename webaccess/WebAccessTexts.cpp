@@ -2,8 +2,8 @@
 #include "webaccess/WebAccessTexts.h"
 
 #include "foundation/CodePageConversion.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/MessageFormat.h"
-#include "foundation/UiLanguage.h"
 
 #include <string_view>
 
@@ -12,32 +12,7 @@ namespace {
 
 constexpr std::size_t kMessageBufferBytes = 1000;
 
-struct Texts {
-    std::u16string_view english;
-    std::u16string_view chinese;
-    std::u16string_view dutch;
-    std::u16string_view french;
-    std::u16string_view german;
-    std::u16string_view italian;
-    std::u16string_view portuguese;
-    std::u16string_view spanish;
-
-    std::u16string_view Current() const
-    {
-        switch (foundation::CurrentUiLanguage()) {
-        case foundation::kUiChinese: return chinese;
-        case foundation::kUiDutch: return dutch;
-        case foundation::kUiFrench: return french;
-        case foundation::kUiGerman: return german;
-        case foundation::kUiItalian: return italian;
-        case foundation::kUiPortuguese: return portuguese;
-        case foundation::kUiSpanish: return spanish;
-        default: return english;
-        }
-    }
-};
-
-constexpr Texts kNoResponse{
+constexpr foundation::LocalizedText kNoResponse{
     u"No response from server %s",
     u"服务器没有翻译 %s",
     u"Geen antwoord van de server %s",
@@ -48,7 +23,7 @@ constexpr Texts kNoResponse{
     u"El servidor %s no responde",
 };
 
-constexpr Texts kErrorConnecting{
+constexpr foundation::LocalizedText kErrorConnecting{
     u"Error connecting to %s",
     u"错误连接 %s",
     u"Verbindingsfout naar %s",
@@ -59,7 +34,7 @@ constexpr Texts kErrorConnecting{
     u"Error al conectarse a %s",
 };
 
-constexpr Texts kUnknownError{
+constexpr foundation::LocalizedText kUnknownError{
     u"Unknown Error",
     u"未知错误",
     u"Onbekende fout",
@@ -70,7 +45,7 @@ constexpr Texts kUnknownError{
     u"Error desconocido",
 };
 
-constexpr Texts kLocalMachine{
+constexpr foundation::LocalizedText kLocalMachine{
     u"local machine",
     u"本地机器",
     u"Lokale machine",
