@@ -4,6 +4,7 @@
 #include "server/TranslationTexts.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/UiLanguage.h"
 #include "platform/CodePages.h"
 
@@ -11,16 +12,17 @@ namespace server {
 
 std::u16string_view EngineStartFailureText(int uiLanguage)
 {
-    switch (uiLanguage) {
-    case foundation::kUiChinese: return u"启动引擎失败";
-    case foundation::kUiDutch: return u"STARTEN MACHINE IS MISLUKT";
-    case foundation::kUiFrench: return u"IMPOSSIBLE DE DEMARRER LE MOTEUR";
-    case foundation::kUiGerman: return u"ENGINE KONNTE NICHT GESTARTET WERDEN";
-    case foundation::kUiItalian: return u"IMPOSSIBILE AVVIARE IL MOTORE";
-    case foundation::kUiPortuguese: return u"FALHA EM INICIAR O MECANISMO";
-    case foundation::kUiSpanish: return u"NO SE HA PODIDO INICIAR EL MOTOR";
-    default: return u"FAILED TO START ENGINE";
-    }
+    static constexpr foundation::LocalizedText kEngineStartFailure{
+        u"FAILED TO START ENGINE",
+        u"启动引擎失败",
+        u"STARTEN MACHINE IS MISLUKT",
+        u"IMPOSSIBLE DE DEMARRER LE MOTEUR",
+        u"ENGINE KONNTE NICHT GESTARTET WERDEN",
+        u"IMPOSSIBILE AVVIARE IL MOTORE",
+        u"FALHA EM INICIAR O MECANISMO",
+        u"NO SE HA PODIDO INICIAR EL MOTOR",
+    };
+    return kEngineStartFailure.For(uiLanguage);
 }
 
 void ThrowUnknownLanguagePair()

@@ -2,7 +2,7 @@
 #include "server/SinkText.h"
 
 #include "foundation/Exceptions.h"
-#include "foundation/UiLanguage.h"
+#include "foundation/LocalizedText.h"
 #include "platform/SocketErrors.h"
 
 namespace server {
@@ -49,16 +49,17 @@ void SendKeepAliveBlank(Socket socket, const text::TranslationRequest& request)
 
 std::u16string_view UnknownErrorText(int uiLanguage)
 {
-    switch (uiLanguage) {
-    case foundation::kUiChinese: return u"未知错误";
-    case foundation::kUiDutch: return u"Onbekende fout";
-    case foundation::kUiFrench: return u"Erreur inconnue";
-    case foundation::kUiGerman: return u"Unbekannter Fehler";
-    case foundation::kUiItalian: return u"Errore sconosciuto";
-    case foundation::kUiPortuguese: return u"Erro desconhecido";
-    case foundation::kUiSpanish: return u"Error desconocido";
-    default: return u"Unknown Error";
-    }
+    static constexpr foundation::LocalizedText kUnknownError{
+        u"Unknown Error",
+        u"未知错误",
+        u"Onbekende fout",
+        u"Erreur inconnue",
+        u"Unbekannter Fehler",
+        u"Errore sconosciuto",
+        u"Erro desconhecido",
+        u"Error desconocido",
+    };
+    return kUnknownError.For(uiLanguage);
 }
 
 }  // namespace server
