@@ -147,9 +147,12 @@ int ReadWholeFile(std::string_view path, std::string& bytes)
     }
 }
 
-int AppendToFile(std::string_view path, std::string_view bytes)
+namespace {
+
+// Opens the file for writing with the given extra flags and writes all of the bytes.
+int WriteBytes(std::string_view path, int flags, std::string_view bytes)
 {
-    Descriptor file(::open(ToSystemPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    Descriptor file(::open(ToSystemPath(path).c_str(), O_WRONLY | O_CREAT | flags | O_CLOEXEC, 0666));
     if (!file) {
         return LastWindowsError();
     }
@@ -166,24 +169,11 @@ int AppendToFile(std::string_view path, std::string_view bytes)
     return NO_ERROR;
 }
 
-int WriteWholeFile(std::string_view path, std::string_view bytes)
-{
-    Descriptor file(::open(ToSystemPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!file) {
-        return LastWindowsError();
-    }
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(file.get(), bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return LastWindowsError();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return NO_ERROR;
-}
+}  // namespace
+
+int AppendToFile(std::string_view path, std::string_view bytes) { return WriteBytes(path, O_APPEND, bytes); }
+
+int WriteWholeFile(std::string_view path, std::string_view bytes) { return WriteBytes(path, O_TRUNC, bytes); }
 
 void DeleteFileQuietly(std::string_view path)
 {
