@@ -149,16 +149,7 @@ void ScanSentencesRequest(platform::Socket* socket, RequestContext& request)
 
     std::vector<text::SentenceItem> items;
     ScanSentencesWithEngine(request, request.sourceText, items, true);
-    std::u16string sentences;
-    sentences.reserve(request.sourceText.size() * 5);
-    for (const text::SentenceItem& item : items) {
-        text::SentenceRecord record;
-        record.origStartWS = item.leadingLength;
-        record.start = item.start;
-        record.length = item.length;
-        record.origEndWS = item.trailingLength;
-        sentences += record.WritePositions();
-    }
+    const std::u16string sentences = text::WriteItemPositions(items, request.sourceText.size());
     writer.Write(utf8(sentences));
     writer.Write(utf8(u"</return>\r\n</ScanSentenceResponse>\r\n" + text::EndSOAPEnvelope()));
 }

@@ -101,16 +101,7 @@ void TranslationBackEnd::ScanSentencesRequest(HTTPConnectionThread& connection, 
     if (connection.GetBoolOption(u"HandleInputEMailPrefixes", false)) {
         MoveEmailPrefixesIntoLeadingParts(source, items);
     }
-    std::u16string sentences;
-    sentences.reserve(source.size() * 5);
-    for (const text::SentenceItem& item : items) {
-        text::SentenceRecord record;
-        record.origStartWS = item.leadingLength;
-        record.start = item.start;
-        record.length = item.length;
-        record.origEndWS = item.trailingLength;
-        sentences += record.WritePositions();
-    }
+    const std::u16string sentences = text::WriteItemPositions(items, source.size());
     writer.Write(Utf8(sentences));
     writer.Write(Utf8(u"</return>\r\n</ScanSentenceResponse>\r\n" + text::EndSOAPEnvelope()));
 }

@@ -4,6 +4,7 @@
 #include "text/DecimalNumbers.h"
 #include "text/ElementReading.h"
 #include "text/OptionList.h"
+#include "text/SentenceSplitter.h"
 #include "text/XMLBuilders.h"
 
 namespace text {
@@ -47,6 +48,21 @@ void SentenceRecord::FromXML(std::u16string_view text)
     tranLength = ElementLength(text, u"Translation");
     correspondence.FromXML(GetElementTextW(text, u"Correspondance"));
     intermediateTranslation = GetElementTextW(text, u"IntermediateTranslation");
+}
+
+std::u16string WriteItemPositions(const std::vector<SentenceItem>& items, std::size_t sourceLength)
+{
+    std::u16string sentences;
+    sentences.reserve(sourceLength * 5);
+    for (const SentenceItem& item : items) {
+        SentenceRecord record;
+        record.origStartWS = item.leadingLength;
+        record.start = item.start;
+        record.length = item.length;
+        record.origEndWS = item.trailingLength;
+        sentences += record.WritePositions();
+    }
+    return sentences;
 }
 
 }  // namespace text

@@ -5,8 +5,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
+
+struct SentenceItem;
 
 struct SentenceRecord {
     int origStartWS = 0;  // blank before the source sentence
@@ -27,5 +30,8 @@ struct SentenceRecord {
     // Fills the whole record from the text of one "Sentence" element.
     void FromXML(std::u16string_view text);
 };
+
+// The "Sentence" elements of the items' positions, one after another; sourceLength sizes the buffer.
+std::u16string WriteItemPositions(const std::vector<SentenceItem>& items, std::size_t sourceLength);
 
 }  // namespace text
