@@ -18,10 +18,7 @@ public:
 
 }  // namespace
 
-DictionaryRouteHandlers::DictionaryRouteHandlers(std::shared_ptr<RouteHandlers> next)
-    : next_(next ? std::move(next) : std::make_shared<RouteHandlers>())
-{
-}
+DictionaryRouteHandlers::DictionaryRouteHandlers(std::shared_ptr<RouteHandlers> next) : StackedRouteHandlers(std::move(next)) {}
 
 bool DictionaryRouteHandlers::Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument,
                                      bool flag)
@@ -38,27 +35,9 @@ bool DictionaryRouteHandlers::Handle(Route route, HTTPConnectionThread& connecti
     case Route::PrivateCommand: connection.HandlePrivateCommand(argument); return true;
     case Route::GetEngineName: connection.HandleGetEngineName(argument); return true;
     case Route::GetEngineFeatures: connection.HandleGetEngineFeatures(argument); return true;
-    default: return next_->Handle(route, connection, argument, flag);
+    default: return StackedRouteHandlers::Handle(route, connection, argument, flag);
     }
 }
-
-std::optional<std::u16string> DictionaryRouteHandlers::HandleTranslation(HTTPConnectionThread& connection,
-                                                                         const std::u16string& body, bool raw)
-{
-    return next_->HandleTranslation(connection, body, raw);
-}
-
-void DictionaryRouteHandlers::RecordCommandStats(HTTPConnectionThread& connection, bool handled)
-{
-    next_->RecordCommandStats(connection, handled);
-}
-
-std::u16string DictionaryRouteHandlers::GetInstalledLanguagePairsXml(bool withTwoHopPairs)
-{
-    return next_->GetInstalledLanguagePairsXml(withTwoHopPairs);
-}
-
-void DictionaryRouteHandlers::WarmUpServer() { next_->WarmUpServer(); }
 
 void InstallDictionaryRouteHandlers()
 {

@@ -7,20 +7,12 @@
 
 namespace server {
 
-class DictionaryRouteHandlers : public RouteHandlers {
+class DictionaryRouteHandlers : public StackedRouteHandlers {
 public:
     // next: the handlers of the other routes (null: the default set).
     explicit DictionaryRouteHandlers(std::shared_ptr<RouteHandlers> next = nullptr);
 
     bool Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument, bool flag) override;
-    std::optional<std::u16string> HandleTranslation(HTTPConnectionThread& connection, const std::u16string& body,
-                                                    bool raw) override;
-    void RecordCommandStats(HTTPConnectionThread& connection, bool handled) override;
-    std::u16string GetInstalledLanguagePairsXml(bool withTwoHopPairs) override;
-    void WarmUpServer() override;
-
-private:
-    std::shared_ptr<RouteHandlers> next_;
 };
 
 // Stacks the dictionary handlers on the handlers in force, and makes "Browse" answer through the pair's

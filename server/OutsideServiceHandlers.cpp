@@ -28,10 +28,7 @@ std::u16string OutsideServiceBackEnds::TranslateWithGoogle(RequestContext& reque
     return TranslateBatchGoogle(request, socket);
 }
 
-GoogleLanguageRouteHandlers::GoogleLanguageRouteHandlers(std::shared_ptr<RouteHandlers> next)
-    : next_(next ? std::move(next) : std::make_shared<RouteHandlers>())
-{
-}
+GoogleLanguageRouteHandlers::GoogleLanguageRouteHandlers(std::shared_ptr<RouteHandlers> next) : StackedRouteHandlers(std::move(next)) {}
 
 bool GoogleLanguageRouteHandlers::Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument,
                                          bool flag)
@@ -39,27 +36,9 @@ bool GoogleLanguageRouteHandlers::Handle(Route route, HTTPConnectionThread& conn
     switch (route) {
     case Route::GetGoogleLanguagePairs: HandleGetGoogleLanguagePairs(connection); return true;
     case Route::GetGoogleLanguages: HandleGetGoogleLanguages(connection, flag); return true;
-    default: return next_->Handle(route, connection, argument, flag);
+    default: return StackedRouteHandlers::Handle(route, connection, argument, flag);
     }
 }
-
-std::optional<std::u16string> GoogleLanguageRouteHandlers::HandleTranslation(HTTPConnectionThread& connection,
-                                                                             const std::u16string& body, bool raw)
-{
-    return next_->HandleTranslation(connection, body, raw);
-}
-
-void GoogleLanguageRouteHandlers::RecordCommandStats(HTTPConnectionThread& connection, bool handled)
-{
-    next_->RecordCommandStats(connection, handled);
-}
-
-std::u16string GoogleLanguageRouteHandlers::GetInstalledLanguagePairsXml(bool withTwoHopPairs)
-{
-    return next_->GetInstalledLanguagePairsXml(withTwoHopPairs);
-}
-
-void GoogleLanguageRouteHandlers::WarmUpServer() { next_->WarmUpServer(); }
 
 void InstallOutsideTranslationServices()
 {

@@ -19,20 +19,12 @@ public:
 };
 
 // "GetGoogleLanguagePairs" and "GetGoogleLanguages"; every other route goes to the handlers stacked on.
-class GoogleLanguageRouteHandlers : public RouteHandlers {
+class GoogleLanguageRouteHandlers : public StackedRouteHandlers {
 public:
     // next: the handlers of the other routes (null: the default set).
     explicit GoogleLanguageRouteHandlers(std::shared_ptr<RouteHandlers> next = nullptr);
 
     bool Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument, bool flag) override;
-    std::optional<std::u16string> HandleTranslation(HTTPConnectionThread& connection, const std::u16string& body,
-                                                    bool raw) override;
-    void RecordCommandStats(HTTPConnectionThread& connection, bool handled) override;
-    std::u16string GetInstalledLanguagePairsXml(bool withTwoHopPairs) override;
-    void WarmUpServer() override;
-
-private:
-    std::shared_ptr<RouteHandlers> next_;
 };
 
 // Installs OutsideServiceBackEnds and stacks GoogleLanguageRouteHandlers on the handlers in force.

@@ -48,6 +48,35 @@ std::u16string RouteHandlers::GetInstalledLanguagePairsXml(bool withTwoHopPairs)
 
 void RouteHandlers::WarmUpServer() { GetInstalledLanguagePairsXml(true); }
 
+StackedRouteHandlers::StackedRouteHandlers(std::shared_ptr<RouteHandlers> next)
+    : next_(next ? std::move(next) : std::make_shared<RouteHandlers>())
+{
+}
+
+bool StackedRouteHandlers::Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument,
+                                  bool flag)
+{
+    return next_->Handle(route, connection, argument, flag);
+}
+
+std::optional<std::u16string> StackedRouteHandlers::HandleTranslation(HTTPConnectionThread& connection,
+                                                                      const std::u16string& body, bool raw)
+{
+    return next_->HandleTranslation(connection, body, raw);
+}
+
+void StackedRouteHandlers::RecordCommandStats(HTTPConnectionThread& connection, bool handled)
+{
+    next_->RecordCommandStats(connection, handled);
+}
+
+std::u16string StackedRouteHandlers::GetInstalledLanguagePairsXml(bool withTwoHopPairs)
+{
+    return next_->GetInstalledLanguagePairsXml(withTwoHopPairs);
+}
+
+void StackedRouteHandlers::WarmUpServer() { next_->WarmUpServer(); }
+
 std::shared_ptr<RouteHandlers> CurrentRouteHandlers()
 {
     std::lock_guard lock(handlersLock);

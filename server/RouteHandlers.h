@@ -65,6 +65,23 @@ public:
     virtual void WarmUpServer();
 };
 
+// Handlers stacked on others: every call goes to the handlers below unless a subclass takes it.
+class StackedRouteHandlers : public RouteHandlers {
+public:
+    // next: the handlers of the other routes (null: the default set).
+    explicit StackedRouteHandlers(std::shared_ptr<RouteHandlers> next);
+
+    bool Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument, bool flag) override;
+    std::optional<std::u16string> HandleTranslation(HTTPConnectionThread& connection, const std::u16string& body,
+                                                    bool raw) override;
+    void RecordCommandStats(HTTPConnectionThread& connection, bool handled) override;
+    std::u16string GetInstalledLanguagePairsXml(bool withTwoHopPairs) override;
+    void WarmUpServer() override;
+
+private:
+    std::shared_ptr<RouteHandlers> next_;
+};
+
 // The handlers in force; the default set handles the version page, the service description and the routes whose page handlers are installed.
 std::shared_ptr<RouteHandlers> CurrentRouteHandlers();
 void InstallRouteHandlers(std::shared_ptr<RouteHandlers> handlers);

@@ -5,10 +5,7 @@
 
 namespace server {
 
-TranslationRouteHandlers::TranslationRouteHandlers(std::shared_ptr<RouteHandlers> next)
-    : next_(next ? std::move(next) : std::make_shared<RouteHandlers>())
-{
-}
+TranslationRouteHandlers::TranslationRouteHandlers(std::shared_ptr<RouteHandlers> next) : StackedRouteHandlers(std::move(next)) {}
 
 bool TranslationRouteHandlers::Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument,
                                       bool flag)
@@ -16,7 +13,7 @@ bool TranslationRouteHandlers::Handle(Route route, HTTPConnectionThread& connect
     switch (route) {
     case Route::ScanSentences: connection.HandleScanSentences(argument); return true;
     case Route::Browse: connection.HandleBrowse(argument); return true;
-    default: return next_->Handle(route, connection, argument, flag);
+    default: return StackedRouteHandlers::Handle(route, connection, argument, flag);
     }
 }
 
@@ -25,18 +22,6 @@ std::optional<std::u16string> TranslationRouteHandlers::HandleTranslation(HTTPCo
 {
     return connection.HandleTranslation(body, raw, u"");
 }
-
-void TranslationRouteHandlers::RecordCommandStats(HTTPConnectionThread& connection, bool handled)
-{
-    next_->RecordCommandStats(connection, handled);
-}
-
-std::u16string TranslationRouteHandlers::GetInstalledLanguagePairsXml(bool withTwoHopPairs)
-{
-    return next_->GetInstalledLanguagePairsXml(withTwoHopPairs);
-}
-
-void TranslationRouteHandlers::WarmUpServer() { next_->WarmUpServer(); }
 
 void InstallTranslationRouteHandlers()
 {

@@ -8,7 +8,7 @@
 
 namespace server {
 
-class TranslationRouteHandlers : public RouteHandlers {
+class TranslationRouteHandlers : public StackedRouteHandlers {
 public:
     // next: the handlers of the other routes (null: the default set).
     explicit TranslationRouteHandlers(std::shared_ptr<RouteHandlers> next = nullptr);
@@ -16,12 +16,6 @@ public:
     bool Handle(Route route, HTTPConnectionThread& connection, const std::u16string& argument, bool flag) override;
     std::optional<std::u16string> HandleTranslation(HTTPConnectionThread& connection, const std::u16string& body,
                                                     bool raw) override;
-    void RecordCommandStats(HTTPConnectionThread& connection, bool handled) override;
-    std::u16string GetInstalledLanguagePairsXml(bool withTwoHopPairs) override;
-    void WarmUpServer() override;
-
-private:
-    std::shared_ptr<RouteHandlers> next_;
 };
 
 // Stacks the translation handlers on the handlers in force.
